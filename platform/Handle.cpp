@@ -33,8 +33,6 @@ private:
     bool m_set;
 };
 
-thread_local DWORD t_lastError = 0;
-
 EventObject* AsEvent(HANDLE h) { return dynamic_cast<EventObject*>(FromHandle(h)); }
 
 }  // namespace
@@ -75,6 +73,3 @@ DWORD WaitForSingleObject(HANDLE h, DWORD milliseconds) {
     }
     return e->Wait(milliseconds);
 }
-
-DWORD GetLastError() { return t_lastError; }
-void SetLastError(DWORD code) { t_lastError = code; }

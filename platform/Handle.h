@@ -4,6 +4,7 @@
 // here; the HID layer hands out its open devices the same way.
 #include <cstdint>
 
+#include "platform/LastError.h"
 #include "platform/Types.h"
 
 namespace kv {
@@ -46,18 +47,5 @@ struct OVERLAPPED {
 };
 using LPOVERLAPPED = OVERLAPPED*;
 
-constexpr DWORD ERROR_SUCCESS = 0;
-constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
-constexpr DWORD ERROR_ACCESS_DENIED = 5;
-constexpr DWORD ERROR_INVALID_HANDLE = 6;
-constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
-constexpr DWORD ERROR_SHARING_VIOLATION = 32;
-constexpr DWORD ERROR_INVALID_PARAMETER = 87;
-constexpr DWORD ERROR_NO_MORE_ITEMS = 259;
-constexpr DWORD ERROR_OPERATION_ABORTED = 995;
-constexpr DWORD ERROR_IO_PENDING = 997;
+// Beside the codes of LastError.h: a transfer that ran out of time.
 constexpr DWORD ERROR_TIMEOUT = 1460;
-
-// The thread's last error.
-DWORD GetLastError();
-void SetLastError(DWORD code);
