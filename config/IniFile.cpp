@@ -6,11 +6,13 @@
 #include <new>
 #include <vector>
 
+#include "platform/Files.h"
 #include "platform/Profile.h"
 
 namespace {
 
-std::string NativePath(const CString& path) { return path.ToUtf8(); }
+// The existing file in any letter case, else the path where a new one goes.
+std::string NativePath(const CString& path) { return kv::ResolvePathCase(path).ToUtf8(); }
 
 }  // namespace
 

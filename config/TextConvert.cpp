@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/CodePage.h"
-#include "platform/Module.h"
+#include "platform/Files.h"
 
 std::string CTextConverter::WideToAnsiString(const char16_t* text) {
     if (!text) return {};
@@ -63,7 +63,7 @@ CString GetAppDirectory() {
     // give a cut, wrong folder.
     std::vector<char16_t> buffer(4096, u'\0');
     DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (n == 0 || n >= buffer.size()) return CString();
+    if (n == 0 || n >= buffer.size() - 1) return CString();  // none, or cut
     CString path(buffer.data(), static_cast<int>(n));
     int slash = path.ReverseFind(u'/');
     if (slash < 0) return CString();

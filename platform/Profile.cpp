@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 #include "platform/CodePage.h"
+#include "platform/Files.h"
 
 namespace {
 
@@ -216,7 +217,9 @@ bool EncodeFile(const std::u16string& text, Encoding enc, UINT cp, std::string& 
 // regard to case), else the existing one spelled differently.
 std::string ResolvePath(const char16_t* fileName) {
     std::string path = kv::Utf16ToUtf8(fileName);
-    return path;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0) return path;
+    return kv::ResolvePathCase(CString(fileName)).ToUtf8();
 }
 
 void Remember(const std::string& path, const Stamp& st, std::shared_ptr<Doc> doc) {

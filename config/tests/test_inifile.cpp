@@ -100,6 +100,9 @@ TEST_F(IniFile, ConstructorCreatesTruncatesOrThrows) {
     CIniFile ini(Path("old.ini"), TRUE);
     EXPECT_EQ(ReadRaw("old.ini"), "");
     EXPECT_EQ(ini.GetInt(u"A", u"k", 5), 5);
+    // An existing file spelled in another case is used, not created anew.
+    { CIniFile other(Path("OLD.INI")); EXPECT_EQ(other.GetInt(u"A", u"k", 7), 7); }
+    EXPECT_FALSE(std::filesystem::exists(Native("OLD.INI")));
     // A path whose folder does not exist: reads give defaults, writes fail.
     CIniFile lost(Path("nodir/x.ini"));
     EXPECT_EQ(lost.GetString(u"A", u"k", u"d"), u"d");

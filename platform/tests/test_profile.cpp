@@ -292,3 +292,22 @@ TEST_F(Profile, ConcurrentWritersLoseNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Profile, FindsFilesSpelledInAnotherCase) {
+    std::filesystem::create_directory(Native("Language"));
+    WriteRaw("Language/English.lng", "[Global Setting]\r\nIDS_SYS_ERROR=System error\r\n");
+    std::u16string buf(32, u'\0');
+    CString other = Path("language/ENGLISH.lng");
+    EXPECT_EQ(GetPrivateProfileStringW(u"Global Setting", u"IDS_SYS_ERROR", u"", buf.data(), 32, other), 12u);
+    EXPECT_EQ(buf.substr(0, 12), u"System error");
+    EXPECT_TRUE(WritePrivateProfileStringW(u"Global Setting", u"IDS_MINS", u"min", other));
+    EXPECT_EQ(ReadRaw("Language/English.lng"), "[Global Setting]\r\nIDS_SYS_ERROR=System error\r\nIDS_MINS=min\r\n");
+    EXPECT_EQ(EntryCount(), 1u);
+    // A new file goes into the existing folder of another spelling.
+    EXPECT_TRUE(WritePrivateProfileStringW(u"A", u"k", u"1", Path("LANGUAGE/new.lng")));
+    EXPECT_EQ(ReadRaw("Language/new.lng"), "[A]\r\nk=1\r\n");
+}
+
+}  // namespace
