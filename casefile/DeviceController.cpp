@@ -9,6 +9,7 @@
 #include "config/Build.h"
 #include "device/DevicePort.h"
 #include "device/ProtocolBase.h"
+#include "platform/Debug.h"
 #include "platform/Files.h"
 
 using kv::casetime::DateTime;
@@ -358,6 +359,10 @@ BOOL CDeviceController::LoadCommon(Family family, unsigned extraKeys, int& lineK
             continue;
         }
 
+        if (family == Family::HV9) {
+            OutputDebugStringW(line);
+            OutputDebugStringW(comment);
+        }
         BpReading r = ParseReadingLine(line, comment, i, 1);
         DateTime t;
         if (family == Family::HV9) {

@@ -10,12 +10,9 @@
 #include "device/DeviceIdentity.h"
 #include "device/Progress.h"
 #include "config/IniFile.h"
-#if __has_include("config/Language.h")
 #include "config/Language.h"
-#endif
-#if __has_include("platform/MessageBox.h")
+#include "platform/Debug.h"
 #include "platform/MessageBox.h"
-#endif
 
 CProtocolBase::CProtocolBase() {
     m_params.Reset();
@@ -105,21 +102,11 @@ CString CProtocolBase::SpO2SidePath(const CString& casePath) {
 namespace {
 
 CString Translate(const char16_t* section, const char16_t* key) {
-#if __has_include("config/Language.h")
     return g_Language.Translate(section, key);
-#else
-    (void)section;
-    (void)key;
-    return CString();
-#endif
 }
 
 void ShowError(const CString& text) {
-#if __has_include("platform/MessageBox.h")
     AfxMessageBox(text, MB_OK);
-#else
-    (void)text;
-#endif
 }
 
 // Creates every missing folder of the file path; false when that fails.
@@ -230,7 +217,9 @@ bool CProtocolBase::SaveABPFile(const CString& path) {
             key.Format(u"%d", n);
             commentKey.Format(u"C%d", n);
             ok = b.WriteString(kTest1, key, r4 ? FormatReadingLineR4(r) : FormatReadingLine(r)) && ok;
-            ok = b.WriteString(kTest1, commentKey, ErrorCodeText(r.errorCode)) && ok;
+            const CString text = ErrorCodeText(r.errorCode);
+            ok = b.WriteString(kTest1, commentKey, text) && ok;
+            OutputDebugStringW(commentKey + u" " + kTest1 + u" " + text);
         }
         ok = b.WriteInt(kTest1, u"Count", n) && ok;
         ok = b.Commit() && ok;
