@@ -47,3 +47,8 @@ using LPSTR = char*;
 #define GetBValue(rgb) (LOBYTE((rgb) >> 16))
 
 constexpr int MAX_PATH = 260;
+
+// Opaque handles (finds, files, ports). INVALID_HANDLE_VALUE is the failure value
+// of the calls that return a handle.
+using HANDLE = void*;
+#define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1)))

@@ -1,0 +1,58 @@
+#pragma once
+// The accessor of every INI-style file the program keeps (case files,
+// QelConfig.ini, Report_<name>.ini, Cnf.start, language files). Built on the
+// stack for each use; it holds no open file, every call goes to the file.
+// A line break inside a value is stored as "++" and read back as CR LF.
+#include <memory>
+
+#include "platform/CString.h"
+#include "platform/Types.h"
+
+namespace kv {
+class ProfileBatch;
+}
+
+class CIniFile {
+public:
+    // Throws the int 1 when path is empty. Creates the file empty when it does
+    // not exist; truncate empties an existing one. Neither failure is reported:
+    // later reads give the defaults and later writes FALSE.
+    CIniFile(CString path, BOOL truncate = FALSE);
+    virtual ~CIniFile();
+
+    CString GetString(CString section, CString key, CString defaultValue);
+    BOOL WriteString(CString section, CString key, CString value);
+    int GetInt(CString section, CString key, int defaultValue);
+    BOOL WriteInt(CString section, CString key, int value);
+    BOOL DeleteKey(CString section, CString key);
+    BOOL DeleteSection(CString section);
+
+    const CString& GetPath() const { return m_strPath; }
+
+    // Many writes to the file in a single rewrite, for the writers of large
+    // files. Same rules as the single calls (empty section or key: FALSE and
+    // nothing queued); Commit writes everything at once and reports success.
+    // Reads do not see queued writes before Commit. Destroyed uncommitted, it
+    // commits what is queued.
+    class Batch {
+    public:
+        explicit Batch(const CIniFile& file);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        BOOL WriteString(CString section, CString key, CString value);
+        BOOL WriteInt(CString section, CString key, int value);
+        BOOL DeleteKey(CString section, CString key);
+        BOOL DeleteSection(CString section);
+        BOOL Commit();
+
+    private:
+        std::unique_ptr<kv::ProfileBatch> m_batch;
+    };
+
+private:
+    CString m_strPath;
+};
+
+// Every line-break form (CR LF, lone LF, lone CR) as "++", the stored form.
+CString EncodeIniLineBreaks(const CString& value);

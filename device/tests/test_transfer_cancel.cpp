@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "device/Progress.h"
+#include "device/TransferCancel.h"
+
+namespace {
+
+using namespace std::chrono;
+
+TEST(TransferCancel, WakesASleeperAndRunsTheHooksOfLivePortsOnly) {
+    kvdev::ResetTransferCancel();
+    std::atomic<int> liveRuns{0};
+    std::atomic<int> goneRuns{0};
+    kvdev::CancelHook live([&] { ++liveRuns; });
+    { kvdev::CancelHook gone([&] { ++goneRuns; }); }
+
+    EXPECT_TRUE(kvdev::TransferSleep(1));
+    const auto t0 = steady_clock::now();
+    std::thread canceller([] {
+        std::this_thread::sleep_for(milliseconds(50));
+        kvdev::CancelTransfer();
+    });
+    const bool slept = kvdev::TransferSleep(5000);
+    const auto waited = steady_clock::now() - t0;
+    canceller.join();
+
+    EXPECT_FALSE(slept);
+    EXPECT_LT(waited, milliseconds(1000));
+    EXPECT_TRUE(kvdev::TransferCancelled());
+    EXPECT_EQ(liveRuns.load(), 1);
+    EXPECT_EQ(goneRuns.load(), 0);
+    // Once cancelled, every later wait gives up at once.
+    EXPECT_FALSE(kvdev::TransferSleep(5000));
+
+    kvdev::ResetTransferCancel();
+    EXPECT_FALSE(kvdev::TransferCancelled());
+    EXPECT_TRUE(kvdev::TransferSleep(1));
+}
+
+TEST(ProgressGlobals, CaptionIsNeverSeenHalfWritten) {
+    const CString a(u"Downloading the recording of user 1 ..."), b(u"短");
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        for (int i = 0; !stop; ++i) {
+            g_progressText = (i % 2) ? a : b;
+            g_progressPercent = i % 101;
+        }
+    });
+    int seenA = 0, seenB = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while ((seenA < 1000 || seenB < 1000) && std::chrono::steady_clock::now() < until) {
+        const CString t = g_progressText.Get();
+        ASSERT_TRUE(t == a || t == b || t.IsEmpty()) << t.ToUtf8();
+        const int p = g_progressPercent;
+        ASSERT_GE(p, 0);
+        ASSERT_LE(p, 100);
+        seenA += t == a;
+        seenB += t == b;
+    }
+    stop = true;
+    writer.join();
+    EXPECT_GE(seenA, 1000);
+    EXPECT_GE(seenB, 1000);
+}
+
+}  // namespace

@@ -1,0 +1,602 @@
+#include "platform/Profile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "platform/CodePage.h"
+#include "platform/Files.h"
+
+namespace {
+
+enum class Encoding { Ansi, Utf16Le, Utf8Bom };
+
+struct Line {
+    std::u16string raw;    // the line as it stands in the file (rebuilt for lines we write)
+    std::u16string key;    // trimmed key name as spelled in the file (key lines only)
+    std::u16string value;  // trimmed value (key lines only)
+    bool isKey = false;
+    bool dead = false;
+};
+
+struct Section {
+    bool hasHeader = true;  // false for the lines before the first header
+    bool dead = false;
+    bool hasDuplicateKeys = false;
+    std::u16string header;  // raw header line
+    std::u16string name;    // trimmed name as spelled in the file
+    std::vector<Line> lines;
+    std::unordered_map<std::u16string, size_t> keys;  // folded key -> first line holding it
+};
+
+struct Doc {
+    Encoding encoding = Encoding::Ansi;
+    bool hasDuplicateSections = false;
+    std::vector<Section> sections;  // [0] is the part before the first header
+    std::unordered_map<std::u16string, size_t> index;  // folded name -> first section of that name
+};
+
+struct Stamp {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    long long mtimeSec = 0;
+    long mtimeNsec = 0;
+    UINT codePage = 0;
+    bool operator==(const Stamp&) const = default;
+};
+
+struct Cached {
+    Stamp stamp;
+    std::shared_ptr<Doc> doc;
+    std::uint64_t lastUse = 0;
+};
+
+constexpr size_t kMaxCached = 64;
+
+std::mutex g_mutex;
+std::unordered_map<std::string, Cached> g_cache;
+std::uint64_t g_useClock = 0;
+std::atomic<kv::ProfileReadProbe> g_probe{nullptr};
+std::atomic<void*> g_probeContext{nullptr};
+
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+
+std::u16string Trim(std::u16string_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && IsBlank(s[b])) ++b;
+    while (e > b && IsBlank(s[e - 1])) --e;
+    return std::u16string(s.substr(b, e - b));
+}
+
+std::u16string Fold(std::u16string_view s) {
+    std::u16string r = Trim(s);
+    for (auto& c : r) c = kv::FoldCase(c);
+    return r;
+}
+
+bool HasLineBreak(std::u16string_view s) { return s.find_first_of(u"\r\n") != std::u16string_view::npos; }
+
+Stamp StampOf(const struct stat& st, UINT cp) {
+    Stamp s;
+    s.dev = st.st_dev;
+    s.ino = st.st_ino;
+    s.size = st.st_size;
+    s.mtimeSec = st.st_mtim.tv_sec;
+    s.mtimeNsec = st.st_mtim.tv_nsec;
+    s.codePage = cp;
+    return s;
+}
+
+void ParseInto(Doc& doc, std::u16string_view text) {
+    doc.sections.clear();
+    doc.index.clear();
+    doc.sections.emplace_back();
+    doc.sections.back().hasHeader = false;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t nl = text.find(u'\n', pos);
+        size_t end = nl == std::u16string_view::npos ? text.size() : nl;
+        std::u16string_view line = text.substr(pos, end - pos);
+        if (!line.empty() && line.back() == u'\r') line.remove_suffix(1);
+        pos = nl == std::u16string_view::npos ? text.size() : nl + 1;
+
+        std::u16string t = Trim(line);
+        if (!t.empty() && t[0] == u'[') {
+            size_t close = t.find(u']');
+            Section s;
+            s.header = std::u16string(line);
+            s.name = Trim(std::u16string_view(t).substr(1, close == std::u16string::npos ? std::u16string::npos : close - 1));
+            if (!doc.index.emplace(Fold(s.name), doc.sections.size()).second) doc.hasDuplicateSections = true;
+            doc.sections.push_back(std::move(s));
+            continue;
+        }
+        Section& cur = doc.sections.back();
+        Line l;
+        l.raw = std::u16string(line);
+        size_t eq = t.find(u'=');
+        if (!t.empty() && t[0] != u';' && eq != std::u16string::npos) {
+            l.isKey = true;
+            l.key = Trim(std::u16string_view(t).substr(0, eq));
+            l.value = Trim(std::u16string_view(t).substr(eq + 1));
+            if (!cur.keys.emplace(Fold(l.key), cur.lines.size()).second) cur.hasDuplicateKeys = true;
+        }
+        cur.lines.push_back(std::move(l));
+    }
+}
+
+std::u16string Serialize(const Doc& doc) {
+    std::u16string out;
+    for (const auto& s : doc.sections) {
+        if (s.dead) continue;
+        if (s.hasHeader) {
+            out += s.header;
+            out += u"\r\n";
+        }
+        for (const auto& l : s.lines) {
+            if (l.dead) continue;
+            out += l.raw;
+            out += u"\r\n";
+        }
+    }
+    return out;
+}
+
+bool ReadAll(int fd, std::string& bytes) {
+    bytes.clear();
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) return true;
+        bytes.append(buf, static_cast<size_t>(n));
+    }
+}
+
+std::u16string DecodeFile(const std::string& bytes, Encoding& enc, UINT cp) {
+    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE) {
+        enc = Encoding::Utf16Le;
+        std::u16string w((bytes.size() - 2) / 2, u'\0');
+        for (size_t i = 0; i < w.size(); ++i)
+            w[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 + 2 * i]) |
+                                         (static_cast<unsigned char>(bytes[3 + 2 * i]) << 8));
+        return w;
+    }
+    if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        enc = Encoding::Utf8Bom;
+        return kv::Utf8ToUtf16(std::string_view(bytes).substr(3));
+    }
+    enc = Encoding::Ansi;
+    if (bytes.empty()) return {};
+    int n = MultiByteToWideChar(cp, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    std::u16string w(static_cast<size_t>(n > 0 ? n : 0), u'\0');
+    if (n > 0) MultiByteToWideChar(cp, 0, bytes.data(), static_cast<int>(bytes.size()), w.data(), n);
+    return w;
+}
+
+bool EncodeFile(const std::u16string& text, Encoding enc, UINT cp, std::string& bytes) {
+    bytes.clear();
+    switch (enc) {
+        case Encoding::Utf16Le:
+            bytes.reserve(2 + text.size() * 2);
+            bytes += "\xFF\xFE";
+            for (char16_t c : text) {
+                bytes.push_back(static_cast<char>(c & 0xFF));
+                bytes.push_back(static_cast<char>(c >> 8));
+            }
+            return true;
+        case Encoding::Utf8Bom:
+            bytes = "\xEF\xBB\xBF" + kv::Utf16ToUtf8(text);
+            return true;
+        case Encoding::Ansi: {
+            if (text.empty()) return true;
+            if (text.size() > INT_MAX) return false;
+            int n = WideCharToMultiByte(cp, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+            if (n <= 0) return false;
+            bytes.resize(static_cast<size_t>(n));
+            return WideCharToMultiByte(cp, 0, text.data(), static_cast<int>(text.size()), bytes.data(), n, nullptr, nullptr) == n;
+        }
+    }
+    return false;
+}
+
+// A file as the calls name it: the exact path when it exists, else the existing
+// one spelled in another case, else where a new file goes; with its status.
+struct Located {
+    std::string path;
+    bool found = false;
+    struct stat st {};
+};
+
+Located Locate(const char16_t* fileName) {
+    Located l;
+    l.path = kv::Utf16ToUtf8(fileName);
+    l.found = ::stat(l.path.c_str(), &l.st) == 0;
+    if (!l.found) {
+        l.path = kv::ResolvePathCase(CString(fileName)).ToUtf8();
+        l.found = ::stat(l.path.c_str(), &l.st) == 0;
+    }
+    return l;
+}
+
+void Remember(const std::string& path, const Stamp& st, std::shared_ptr<Doc> doc) {
+    if (g_cache.size() >= kMaxCached && !g_cache.count(path)) {
+        auto oldest = g_cache.begin();
+        for (auto it = g_cache.begin(); it != g_cache.end(); ++it)
+            if (it->second.lastUse < oldest->second.lastUse) oldest = it;
+        g_cache.erase(oldest);
+    }
+    Cached& c = g_cache[path];
+    c.stamp = st;
+    c.doc = std::move(doc);
+    c.lastUse = ++g_useClock;
+}
+
+// The parsed file at `path` (caller holds g_mutex). A missing or unreadable file
+// gives an empty document; `exists` tells which.
+std::shared_ptr<Doc> Load(const Located& where, bool& exists) {
+    const std::string& path = where.path;
+    const struct stat& st = where.st;
+    UINT cp = kv::GetAnsiCodePage();
+    exists = false;
+    if (!where.found || !S_ISREG(st.st_mode)) {
+        g_cache.erase(path);
+        auto doc = std::make_shared<Doc>();
+        ParseInto(*doc, u"");
+        return doc;
+    }
+    exists = true;
+    Stamp want = StampOf(st, cp);
+    auto it = g_cache.find(path);
+    if (it != g_cache.end() && it->second.stamp == want) {
+        it->second.lastUse = ++g_useClock;
+        return it->second.doc;
+    }
+    // Read, then make sure the file did not change while we read it.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) break;
+        struct stat before {}, after {};
+        std::string bytes;
+        bool ok = ::fstat(fd, &before) == 0 && ReadAll(fd, bytes) && ::fstat(fd, &after) == 0;
+        ::close(fd);
+        if (!ok) break;
+        Stamp sb = StampOf(before, cp), sa = StampOf(after, cp);
+        if (!(sb == sa) || static_cast<off_t>(bytes.size()) != sa.size) continue;
+        auto doc = std::make_shared<Doc>();
+        ParseInto(*doc, DecodeFile(bytes, doc->encoding, cp));
+        Remember(path, sa, doc);
+        return doc;
+    }
+    g_cache.erase(path);
+    auto doc = std::make_shared<Doc>();
+    ParseInto(*doc, u"");
+    return doc;
+}
+
+bool WriteFully(int fd, const std::string& bytes) {
+    size_t off = 0;
+    while (off < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + off, bytes.size() - off);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        off += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Replaces the file at `path` with `bytes`: a temporary file beside it, then a
+// rename. A symbolic link is kept and its target replaced.
+bool ReplaceFile(const std::string& path, const std::string& bytes, struct stat& written) {
+    std::string target = path;
+    struct stat lst {};
+    if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+        if (char* real = ::realpath(path.c_str(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
+    }
+    struct stat old {};
+    bool hadFile = ::stat(target.c_str(), &old) == 0;
+    if (hadFile && !S_ISREG(old.st_mode)) return false;
+
+    size_t slash = target.rfind('/');
+    std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    static std::atomic<unsigned> counter{0};
+    std::string tmp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        tmp = dir + "." + base + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
+        // 0666 lets the umask decide for a new file, as creating it in place would.
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) return false;
+    }
+    if (fd < 0) return false;
+    bool ok = WriteFully(fd, bytes);
+    if (ok && hadFile) {
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0) { /* keeping the owner needs privileges; the mode still counts */ }
+        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+    }
+    if (::close(fd) != 0) ok = false;
+    if (ok) ok = ::rename(tmp.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    return ::stat(target.c_str(), &written) == 0;
+}
+
+struct Change {
+    const std::u16string* section;
+    const std::u16string* key;    // null: delete the section
+    const std::u16string* value;  // null: delete the key
+};
+
+bool Valid(const char16_t* section, const char16_t* key, const char16_t* value) {
+    if (!section) return false;
+    std::u16string_view s(section);
+    if (HasLineBreak(s) || s.find(u']') != std::u16string_view::npos) return false;
+    if (key) {
+        std::u16string_view k(key);
+        if (HasLineBreak(k) || k.find(u'=') != std::u16string_view::npos) return false;
+        std::u16string t = Trim(k);
+        if (!t.empty() && (t[0] == u'[' || t[0] == u';')) return false;
+        if (value && HasLineBreak(value)) return false;
+    }
+    return true;
+}
+
+// Applies one change to `doc`; returns whether the document changed.
+bool Apply(Doc& doc, const Change& c) {
+    std::u16string fs = Fold(*c.section);
+    auto sit = doc.index.find(fs);
+    if (!c.key) {
+        if (sit == doc.index.end()) return false;
+        doc.sections[sit->second].dead = true;
+        doc.index.erase(sit);
+        if (doc.hasDuplicateSections) {
+            // A later section of the same name would surface on the next parse: it goes too.
+            for (size_t i = 1; i < doc.sections.size(); ++i)
+                if (!doc.sections[i].dead && Fold(doc.sections[i].name) == fs) doc.sections[i].dead = true;
+        }
+        return true;
+    }
+    std::u16string fk = Fold(*c.key);
+    if (!c.value) {
+        if (sit == doc.index.end()) return false;
+        Section& s = doc.sections[sit->second];
+        auto kit = s.keys.find(fk);
+        if (kit == s.keys.end()) return false;
+        s.lines[kit->second].dead = true;
+        s.keys.erase(kit);
+        if (s.hasDuplicateKeys) {
+            for (auto& l : s.lines)
+                if (!l.dead && l.isKey && Fold(l.key) == fk) l.dead = true;
+        }
+        return true;
+    }
+    std::u16string value = Trim(*c.value);
+    if (sit == doc.index.end()) {
+        Section s;
+        s.name = Trim(*c.section);
+        s.header = u"[" + s.name + u"]";
+        sit = doc.index.emplace(fs, doc.sections.size()).first;
+        doc.sections.push_back(std::move(s));
+    }
+    Section& s = doc.sections[sit->second];
+    auto kit = s.keys.find(fk);
+    if (kit != s.keys.end()) {
+        Line& l = s.lines[kit->second];
+        if (l.value == value && l.raw == l.key + u"=" + value) return false;
+        l.value = value;
+        l.raw = l.key + u"=" + value;
+        return true;
+    }
+    Line l;
+    l.isKey = true;
+    l.key = Trim(*c.key);
+    l.value = value;
+    l.raw = l.key + u"=" + value;
+    // After the last line of the section that is not blank. Only blank or deleted
+    // lines follow that point, and none of them is indexed, so no index moves.
+    size_t p = s.lines.size();
+    while (p > 0 && (s.lines[p - 1].dead || Trim(s.lines[p - 1].raw).empty())) --p;
+    s.lines.insert(s.lines.begin() + static_cast<std::ptrdiff_t>(p), std::move(l));
+    s.keys.emplace(std::move(fk), p);
+    return true;
+}
+
+// Applies the changes and rewrites the file once (caller holds g_mutex).
+bool Commit(const Located& where, const std::vector<Change>& changes) {
+    const std::string& path = where.path;
+    bool exists = false;
+    std::shared_ptr<Doc> cached = Load(where, exists);
+    // Work on a copy: a failed write must leave the parsed copy as the file is.
+    auto doc = std::make_shared<Doc>(*cached);
+    bool changed = false;
+    for (const auto& c : changes) changed = Apply(*doc, c) || changed;
+    if (!changed) return true;
+    UINT cp = kv::GetAnsiCodePage();
+    std::string bytes;
+    if (!EncodeFile(Serialize(*doc), doc->encoding, cp, bytes)) return false;
+    struct stat st {};
+    if (!ReplaceFile(path, bytes, st)) {
+        g_cache.erase(path);
+        return false;
+    }
+    Remember(path, StampOf(st, cp), std::move(doc));
+    return true;
+}
+
+DWORD CopyOut(std::u16string_view v, char16_t* buffer, DWORD size) {
+    size_t n = std::min<size_t>(v.size(), size - 1);
+    if (n > 0) std::memcpy(buffer, v.data(), n * sizeof(char16_t));
+    buffer[n] = u'\0';
+    return static_cast<DWORD>(n);
+}
+
+DWORD CopyList(const std::vector<const std::u16string*>& names, char16_t* buffer, DWORD size) {
+    if (size < 2) {
+        buffer[0] = u'\0';
+        return 0;
+    }
+    size_t pos = 0;
+    const size_t room = size - 2;  // the list always ends with two NULs when cut
+    for (const auto* n : names) {
+        if (pos + n->size() + 1 > size - 1) {
+            // Does not fit whole: cut it and close the list.
+            size_t take = std::min(n->size(), room - std::min(room, pos));
+            std::memcpy(buffer + pos, n->data(), take * sizeof(char16_t));
+            buffer[size - 2] = u'\0';
+            buffer[size - 1] = u'\0';
+            if (pos + take < size - 2) buffer[pos + take] = u'\0';
+            return size - 2;
+        }
+        std::memcpy(buffer + pos, n->data(), n->size() * sizeof(char16_t));
+        pos += n->size();
+        buffer[pos++] = u'\0';
+    }
+    buffer[pos] = u'\0';
+    if (pos == 0 && size >= 2) buffer[1] = u'\0';
+    return static_cast<DWORD>(pos);
+}
+
+}  // namespace
+
+DWORD GetPrivateProfileStringW(const char16_t* section, const char16_t* key, const char16_t* defaultValue,
+                               char16_t* buffer, DWORD size, const char16_t* fileName) {
+    if (!buffer || size == 0) return 0;
+    std::u16string_view def = defaultValue ? std::u16string_view(defaultValue) : std::u16string_view();
+    if (section && key) {
+        if (auto probe = g_probe.load()) probe(size, g_probeContext.load());
+    }
+    if (!fileName || !*fileName) return section && key ? CopyOut(def, buffer, size) : CopyList({}, buffer, size);
+    std::lock_guard<std::mutex> lock(g_mutex);
+    bool exists = false;
+    std::shared_ptr<Doc> doc = Load(Locate(fileName), exists);
+    if (!section) {
+        std::vector<const std::u16string*> names;
+        for (size_t i = 1; i < doc->sections.size(); ++i) {
+            const Section& s = doc->sections[i];
+            if (s.dead) continue;
+            auto it = doc->index.find(Fold(s.name));
+            if (it != doc->index.end() && it->second == i) names.push_back(&s.name);
+        }
+        return CopyList(names, buffer, size);
+    }
+    auto sit = doc->index.find(Fold(section));
+    if (!key) {
+        if (sit == doc->index.end()) return CopyList({}, buffer, size);
+        const Section& s = doc->sections[sit->second];
+        std::vector<const std::u16string*> names;
+        for (size_t i = 0; i < s.lines.size(); ++i) {
+            const Line& l = s.lines[i];
+            if (l.dead || !l.isKey) continue;
+            auto it = s.keys.find(Fold(l.key));
+            if (it != s.keys.end() && it->second == i) names.push_back(&l.key);
+        }
+        return CopyList(names, buffer, size);
+    }
+    if (sit != doc->index.end()) {
+        const Section& s = doc->sections[sit->second];
+        auto kit = s.keys.find(Fold(key));
+        if (kit != s.keys.end()) return CopyOut(s.lines[kit->second].value, buffer, size);
+    }
+    return CopyOut(def, buffer, size);
+}
+
+BOOL WritePrivateProfileStringW(const char16_t* section, const char16_t* key, const char16_t* value,
+                                const char16_t* fileName) {
+    if (!fileName || !*fileName || !Valid(section, key, value)) return FALSE;
+    std::u16string s(section), k(key ? key : u""), v(value ? value : u"");
+    std::vector<Change> changes{{&s, key ? &k : nullptr, value ? &v : nullptr}};
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return Commit(Locate(fileName), changes) ? TRUE : FALSE;
+}
+
+UINT GetPrivateProfileIntW(const char16_t* section, const char16_t* key, int defaultValue, const char16_t* fileName) {
+    if (!section || !key || !fileName || !*fileName) return static_cast<UINT>(defaultValue);
+    std::u16string text;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        bool exists = false;
+        std::shared_ptr<Doc> doc = Load(Locate(fileName), exists);
+        auto sit = doc->index.find(Fold(section));
+        if (sit == doc->index.end()) return static_cast<UINT>(defaultValue);
+        const Section& s = doc->sections[sit->second];
+        auto kit = s.keys.find(Fold(key));
+        if (kit == s.keys.end()) return static_cast<UINT>(defaultValue);
+        text = s.lines[kit->second].value;
+    }
+    size_t i = 0;
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
+    long long v = 0;
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+        v = v * 10 + (text[i] - u'0');
+        if (v > 0xFFFFFFFFLL) v = 0xFFFFFFFFLL;  // saturate instead of overflowing
+    }
+    if (negative) v = -v;
+    return static_cast<UINT>(static_cast<std::uint32_t>(static_cast<std::int64_t>(v)));
+}
+
+namespace kv {
+
+ProfileBatch::ProfileBatch(CString fileName) : m_file(std::move(fileName)) {}
+
+ProfileBatch::~ProfileBatch() {
+    if (!m_ops.empty()) Commit();
+}
+
+bool ProfileBatch::Write(const char16_t* section, const char16_t* key, const char16_t* value) {
+    if (!Valid(section, key, value)) return false;
+    m_ops.push_back(Op{section, key ? key : u"", value ? value : u"", key != nullptr, value != nullptr});
+    return true;
+}
+
+bool ProfileBatch::Commit() {
+    if (m_file.IsEmpty()) {
+        m_ops.clear();
+        return false;
+    }
+    std::vector<Change> changes;
+    changes.reserve(m_ops.size());
+    for (const auto& op : m_ops)
+        changes.push_back({&op.section, op.hasKey ? &op.key : nullptr, op.hasKey && op.hasValue ? &op.value : nullptr});
+    bool ok;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        ok = changes.empty() || ::Commit(Locate(m_file.GetString()), changes);
+    }
+    m_ops.clear();
+    return ok;
+}
+
+void SetProfileReadProbe(ProfileReadProbe probe, void* context) {
+    g_probeContext.store(context);
+    g_probe.store(probe);
+}
+
+void FlushProfileCache() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_cache.clear();
+}
+
+}  // namespace kv

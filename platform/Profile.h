@@ -1,0 +1,87 @@
+#pragma once
+// The private-profile (INI file) functions, built on an engine of our own.
+//
+// Files: one "[section]" line, then one "key=value" line per key. Section and
+// key names match without regard to case; surrounding blanks of names and
+// values are ignored; lines starting with ";" are comments. A new key goes to
+// the end of its section, a new section to the end of the file. A file that
+// starts with a UTF-16LE byte-order mark is read and written as UTF-16LE, one
+// with a UTF-8 mark as UTF-8, any other (including an empty one) as 8-bit text
+// in the ANSI code page (kv::GetAnsiCodePage).
+//
+// Every write replaces the file atomically (a temporary file beside it, then a
+// rename; the permissions are kept), so a concurrent reader sees the old or the
+// new file, never half of one. A parsed copy of each file is kept, keyed by
+// path, size, inode and modification time: reading many keys parses the file
+// once, and a change by anyone else is noticed at the next call. All functions
+// are thread-safe. When the exact path does not exist, a path differing only in
+// letter case is used.
+#include <memory>
+#include <vector>
+
+#include "platform/CString.h"
+#include "platform/Types.h"
+
+// section null: the names of all sections; key null: the names of the keys of
+// the section. Lists are NUL-separated and end with an extra NUL; when the list
+// does not fit, it is cut, ends with two NULs and size - 2 is returned. A value
+// that does not fit is cut to size - 1 units and size - 1 is returned. A missing
+// file, section or key gives the default (empty when null). Returns the number
+// of units copied, not counting the terminating NUL.
+DWORD GetPrivateProfileStringW(const char16_t* section, const char16_t* key, const char16_t* defaultValue,
+                               char16_t* buffer, DWORD size, const char16_t* fileName);
+
+// value null: delete the key; key null: delete the whole section. A missing
+// file is created. FALSE when the file cannot be written, when section is null,
+// or when a name or value holds a line break (or a key "=", a section "]"),
+// which would change the structure of the file.
+BOOL WritePrivateProfileStringW(const char16_t* section, const char16_t* key, const char16_t* value,
+                                const char16_t* fileName);
+
+// The decimal number the value begins with (after blanks, with an optional
+// sign; 0 when it starts with no digit); the default when the key is missing.
+// Negative numbers come back as their two's complement, so a cast to int
+// restores them.
+UINT GetPrivateProfileIntW(const char16_t* section, const char16_t* key, int defaultValue, const char16_t* fileName);
+
+namespace kv {
+
+// Many writes to one file in a single rewrite. Operations are queued and applied
+// in order by Commit onto the file as it is then; reads through the functions
+// above do not see queued operations before Commit. A batch destroyed with
+// operations still queued commits them.
+class ProfileBatch {
+public:
+    explicit ProfileBatch(CString fileName);
+    ~ProfileBatch();
+    ProfileBatch(const ProfileBatch&) = delete;
+    ProfileBatch& operator=(const ProfileBatch&) = delete;
+
+    // Same argument rules as WritePrivateProfileStringW (null value deletes the
+    // key, null key the section); FALSE, and nothing queued, for arguments that
+    // call would refuse.
+    bool Write(const char16_t* section, const char16_t* key, const char16_t* value);
+    // Applies every queued operation with one rewrite of the file. TRUE when the
+    // file was written (or nothing was queued). The queue is empty afterwards.
+    bool Commit();
+    size_t Pending() const { return m_ops.size(); }
+
+private:
+    struct Op {
+        std::u16string section, key, value;
+        bool hasKey, hasValue;
+    };
+    CString m_file;
+    std::vector<Op> m_ops;
+};
+
+// Test hook: called with the buffer size of every GetPrivateProfileStringW call
+// that reads a value (not a list). Null removes it.
+using ProfileReadProbe = void (*)(DWORD size, void* context);
+void SetProfileReadProbe(ProfileReadProbe probe, void* context);
+
+// Drops every parsed copy (tests that change the ANSI code page or touch files
+// behind the engine's back within one clock tick use it).
+void FlushProfileCache();
+
+}  // namespace kv
