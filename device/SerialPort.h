@@ -73,7 +73,7 @@ public:
 // without the ports that cannot be opened now (order kept). Throws a CString
 // message when the list cannot be made.
 void EnumSerialPorts(SerialPortInfoArray& ports, int dropPorts);
-// The 253 names in list order, nothing probed.
+// The names COM1, COM2, COM4 ... COM255, COM3, nothing probed.
 void EnumSerialPortsByName(SerialPortInfoArray& ports);
 // The description rule: "USB Serial Port (COM5)" -> "USB Serial Port"; text
 // after the closing parenthesis keeps the name whole.
