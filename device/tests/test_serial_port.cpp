@@ -51,6 +51,7 @@ protected:
 // The read time-outs the handshakes rely on: n bytes, or 50 * n + 100 ms, or
 // 50 ms after the last byte once one came.
 struct TimeoutCase {
+    const char* name;                    // of the test case
     const char* what;
     int want;                            // bytes asked for
     std::vector<std::uint8_t> sent;      // what the peer sends at once, unasked
@@ -58,6 +59,8 @@ struct TimeoutCase {
     int expectBytes;
     int minMs, maxMs;
 };
+
+void PrintTo(const TimeoutCase& c, std::ostream* os) { *os << c.what; }
 
 class SerialTimeouts : public ComFixture, public ::testing::WithParamInterface<TimeoutCase> {};
 
@@ -82,14 +85,15 @@ TEST_P(SerialTimeouts, ReadEndsWhenItShould) {
 INSTANTIATE_TEST_SUITE_P(
     Table, SerialTimeouts,
     ::testing::Values(
-        TimeoutCase{"silent peer, n = 1: 150 ms", 1, {}, 0, 0, 140, 450},
-        TimeoutCase{"silent peer, n = 4: 300 ms", 4, {}, 0, 0, 285, 650},
+        TimeoutCase{"SilentOne", "silent peer, n = 1: 150 ms", 1, {}, 0, 0, 140, 450},
+        TimeoutCase{"SilentFour", "silent peer, n = 4: 300 ms", 4, {}, 0, 0, 285, 650},
         // Three bytes 10 ms apart, then nothing: the 50 ms gap ends it long
         // before the 300 ms total.
-        TimeoutCase{"three of four, then a gap", 4, {0x01, 0x02, 0x03}, 10, 3, 60, 250},
-        TimeoutCase{"all four at once", 4, {0x11, 0x22, 0x33, 0x44}, 0, 4, 0, 120},
+        TimeoutCase{"ThreeThenGap", "three of four, then a gap", 4, {0x01, 0x02, 0x03}, 10, 3, 60, 250},
+        TimeoutCase{"AllAtOnce", "all four at once", 4, {0x11, 0x22, 0x33, 0x44}, 0, 4, 0, 120},
         // Gaps of 30 ms stay under the interval: every byte is taken.
-        TimeoutCase{"four with short gaps", 4, {0x0A, 0x0B, 0x0C, 0x0D}, 30, 4, 60, 280}));
+        TimeoutCase{"ShortGaps", "four with short gaps", 4, {0x0A, 0x0B, 0x0C, 0x0D}, 30, 4, 60, 280}),
+    [](const ::testing::TestParamInfo<TimeoutCase>& i) { return std::string(i.param.name); });
 
 TEST_F(ComFixture, SecondOpenIsRefusedAndFailedOpenUnlocks) {
     CSerialPort a, b;
