@@ -139,6 +139,11 @@ protected:
     static void ShowFixedError(const char16_t* text);
 };
 
+// The application folder the managers work in: the running program's folder,
+// unless a test (or a tool running elsewhere) chose another one.
+CString AppDirectory();
+void SetAppDirectoryOverride(const CString& dir);  // empty: back to the program's folder
+
 extern CConfigManager* g_pConfig;
 extern CString g_strConfigPath;
 

@@ -6,7 +6,9 @@
 
 #include "config/IniFile.h"
 #include "config/TextConvert.h"
+#include "platform/Debug.h"
 #include "platform/Files.h"
+#include "platform/MessageBox.h"
 #include "platform/Profile.h"
 
 CLanguage g_Language;
@@ -93,10 +95,15 @@ BOOL CLanguage::LoadLanguageFile() {
             for (const CString& key : SplitList(keys)) {
                 std::fill(value.begin(), value.end(), u'\0');
                 GetPrivateProfileStringW(section, key, u"", value.data(), kValueCapacity, m_strLanguageFile);
-                (*target)[key] = CString(value.data());
+                CString text(value.data());
+                OutputDebugStringW(key);
+                OutputDebugStringW(text);
+                (*target)[key] = std::move(text);
             }
         }
     } catch (const std::bad_alloc&) {
+        // What was loaded so far stays; the message may itself be empty now.
+        AfxMessageBox(Translate(u"Global Setting", u"IDS_LOAD_LANGUAGE"), MB_OK);
         return FALSE;
     }
     return TRUE;

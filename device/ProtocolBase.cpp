@@ -1,10 +1,18 @@
 #include "device/ProtocolBase.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 
 #include "config/Build.h"
 #include "device/DevicePort.h"
 #include "device/DeviceIdentity.h"
+#include "device/Progress.h"
+#include "config/IniFile.h"
+#include "config/Language.h"
+#include "platform/Debug.h"
+#include "platform/MessageBox.h"
 
 CProtocolBase::CProtocolBase() {
     m_params.Reset();
@@ -89,10 +97,198 @@ CString CProtocolBase::SpO2SidePath(const CString& casePath) {
     return casePath.Left(dot + 1) + u"SPO";
 }
 
-CString CProtocolBase::ErrorCodeText(int errorCode) {
-    return CString();
+// ---- Messages and texts ------------------------------------------------------
+
+namespace {
+
+CString Translate(const char16_t* section, const char16_t* key) {
+    return g_Language.Translate(section, key);
 }
 
-bool CProtocolBase::SaveABPPatInfoFile(const CString& path) { return false; }
-bool CProtocolBase::SaveABPFile(const CString& path) { return false; }
-bool CProtocolBase::SaveSpO2File(const CString& path) { return false; }
+void ShowError(const CString& text) {
+    AfxMessageBox(text, MB_OK);
+}
+
+// Creates every missing folder of the file path; false when that fails.
+bool MakeSureFolderOf(const CString& path) {
+    std::error_code ec;
+    const std::filesystem::path p(path.ToUtf8());
+    const std::filesystem::path folder = p.parent_path();
+    if (folder.empty()) return true;
+    if (std::filesystem::is_directory(folder, ec)) return true;
+    std::filesystem::create_directories(folder, ec);
+    return std::filesystem::is_directory(folder, ec);
+}
+
+const CString kPatient = u"PATIENT DATA";
+const CString kTest1 = u"TEST 1";
+const CString kSpO2 = u"SPO2 DATA";
+
+}  // namespace
+
+CString CProtocolBase::ErrorCodeText(int errorCode) {
+    const char16_t* key = nullptr;
+    switch (errorCode) {
+    case 0:
+    case 3: return CString();
+    case 1: key = u"IDS_TEST_FAILED"; break;
+    case 2: key = u"IDS_FAILED"; break;
+    case 4: key = u"IDS_BATTERY_LOW"; break;
+    case 5: key = u"IDS_KEY_STOP"; break;
+    case 6: key = u"IDS_LOOSE_CUFF"; break;
+    case 7: key = u"IDS_AIR_LEAKAGE"; break;
+    case 8: key = u"IDS_AIRPRESSURE_ERROR"; break;
+    case 9: key = u"IDS_WEAK_SIGNAL"; break;
+    case 10: key = u"IDS_OVER_RANGE"; break;
+    case 11: key = u"IDS_EXC_SPORT"; break;
+    case 12: key = u"IDS_OVER_PRESSURE"; break;
+    case 13: key = u"IDS_SIGNAL_SATURATION"; break;
+    case 14: key = u"IDS_AIR_LEAKAGE"; break;
+    case 15: key = u"IDS_SYS_ERROR"; break;
+    case 19: key = u"IDS_TIME_OUT"; break;
+    default: key = u"IDS_AIR_LEAKAGE"; break;
+    }
+    return Translate(u"Global Setting", key);
+}
+
+// ---- Case-file writers ---------------------------------------------------------
+
+bool CProtocolBase::SaveABPPatInfoFile(const CString& path) {
+    try {
+        // A folder that cannot be made means nothing can be written: say so
+        // rather than let the download report a saved case.
+        if (!MakeSureFolderOf(path)) return false;
+        CIniFile ini(path, FALSE);
+        CIniFile::Batch b(ini);
+        const DeviceParams& p = m_params;
+        bool ok = b.WriteString(kPatient, u"Name", p.Name) && b.WriteString(kPatient, u"ID", p.ID) &&
+                  b.WriteInt(kPatient, u"Test Count", 1);
+        const struct {
+            const char16_t* key;
+            int value;
+        } ints[] = {
+            {u"DeviceType", g_nDeviceCode}, {u"ProtocolVersion", g_nProtocolVersion},
+            {u"IsDisplay", p.IsDisplay}, {u"AutoMode", p.AutoMode}, {u"AwakeHour", p.AwakeHour},
+            {u"AwakeMin", p.AwakeMin}, {u"AwakeDuration", p.AwakeDuration}, {u"AsleepHour", p.AsleepHour},
+            {u"AsleepMin", p.AsleepMin}, {u"AsleepDuration", p.AsleepDuration},
+            {u"SpecialHourStart", p.SpecialHourStart}, {u"SpecialMinStart", p.SpecialMinStart},
+            {u"SpecialDuration", p.SpecialDuration}, {u"SpecialHourEnd", p.SpecialHourEnd},
+            {u"SpecialMinEnd", p.SpecialMinEnd}, {u"TimePeriod", p.TimePeriod},
+        };
+        for (const auto& k : ints) ok = b.WriteInt(kTest1, k.key, k.value) && ok;
+        CString time, date;
+        time.Format(u"%d:%02d", p.HourBegin, p.MinBegin);
+        date.Format(u"%d/%d/%d %s", p.DayBegin, p.MonthBegin, p.YearBegin, time);
+        ok = b.WriteString(kTest1, u"TestBeginDate", date) && ok;
+        ok = b.WriteInt(kTest1, u"YearBegin", p.YearBegin) && ok;
+        ok = b.WriteInt(kTest1, u"MonthBegin", p.MonthBegin) && ok;
+        ok = b.WriteInt(kTest1, u"DayBegin", p.DayBegin) && ok;
+        ok = b.WriteInt(kTest1, u"HourBegin", p.HourBegin) && ok;
+        ok = b.WriteInt(kTest1, u"MinBegin", p.MinBegin) && ok;
+        ok = b.WriteInt(kTest1, u"Awake Time", p.AwakeStart / 30) && ok;
+        ok = b.WriteInt(kTest1, u"Asleep Time", p.AsleepStart / 30) && ok;
+        if (g_nModelType == MODEL_HV9)
+            ok = b.WriteString(kPatient, u"BTH_ADDR",
+                               (g_nDeviceCode == 3 || g_nDeviceCode == 4) ? u"000000000201" : u"000000000101") &&
+                 ok;
+        ok = b.Commit() && ok;
+        if (!ok) ShowError(u"CProtocolBase::SaveABPPatInfoFile()Error!");
+        return ok;
+    } catch (...) {
+        ShowError(u"CProtocolBase::SaveABPPatInfoFile()Error!");
+        return false;
+    }
+}
+
+bool CProtocolBase::SaveABPFile(const CString& path) {
+    try {
+        if (!MakeSureFolderOf(path)) {
+            ShowError(Translate(u"Global Setting", u"IDS_FAILEDFILE"));
+            return false;
+        }
+        CIniFile ini(path, FALSE);
+        CIniFile::Batch b(ini);
+        const bool r4 = g_nModelType == MODEL_R4;
+        bool ok = true;
+        int n = 0;
+        for (const BpReading& r : m_readings) {
+            ++n;
+            CString key, commentKey;
+            key.Format(u"%d", n);
+            commentKey.Format(u"C%d", n);
+            ok = b.WriteString(kTest1, key, r4 ? FormatReadingLineR4(r) : FormatReadingLine(r)) && ok;
+            const CString text = ErrorCodeText(r.errorCode);
+            ok = b.WriteString(kTest1, commentKey, text) && ok;
+            OutputDebugStringW(commentKey + u" " + kTest1 + u" " + text);
+        }
+        ok = b.WriteInt(kTest1, u"Count", n) && ok;
+        ok = b.Commit() && ok;
+        if (!ok) ShowError(u"CProtocolBase::SaveABPFile()Error!");
+        return ok;
+    } catch (...) {
+        ShowError(u"CProtocolBase::SaveABPFile()Error!");
+        return false;
+    }
+}
+
+bool CProtocolBase::SaveSpO2File(const CString& path) {
+    try {
+        if (!MakeSureFolderOf(path)) return false;
+        CIniFile ini(path, FALSE);
+        const int announced = m_params.SpO2DataCount;
+        if (announced <= 0) return true;
+
+        g_progressText = Translate(u"Global Setting", u"IDS_CHANGESPO2DATA");
+        g_progressPercent = 0;
+        g_progressState = PROGRESS_RUNNING;
+
+        // Each field is cut to its width so one odd value cannot shift every
+        // later sample out of the 12-character grid.
+        std::u16string text;
+        text.reserve(m_samples.size() * 12);
+        char group[16];
+        size_t done = 0;
+        for (const SpO2Sample& s : m_samples) {
+            std::snprintf(group, sizeof group, "%02X%02X%08X", static_cast<unsigned>(s.spo2) & 0xFFu,
+                          static_cast<unsigned>(s.pulse) & 0xFFu, static_cast<uint32_t>(s.seconds));
+            for (int i = 0; i < 12; ++i) text.push_back(static_cast<char16_t>(group[i]));
+            ++done;
+            g_progressPercent = std::min(100, static_cast<int>(done * 100.0 / announced));
+        }
+
+        CIniFile::Batch b(ini);
+        const DeviceParams& p = m_params;
+        bool ok = b.WriteInt(kSpO2, u"DataCount", static_cast<int>(m_samples.size()));
+        ok = b.WriteInt(kSpO2, u"YearBegin", p.YearBegin) && ok;
+        ok = b.WriteInt(kSpO2, u"MonthBegin", p.MonthBegin) && ok;
+        ok = b.WriteInt(kSpO2, u"DayBegin", p.DayBegin) && ok;
+        ok = b.WriteInt(kSpO2, u"HourBegin", p.HourBegin) && ok;
+        ok = b.WriteInt(kSpO2, u"MinBegin", p.MinBegin) && ok;
+        ok = b.WriteInt(kSpO2, u"SecBegin", p.SecBegin) && ok;
+        b.DeleteKey(kSpO2, u"DATA PACK");
+
+        bool sideWritten = false;
+        {
+            const std::string sidePath = SpO2SidePath(path).ToUtf8();
+            std::ofstream f(sidePath, std::ios::binary | std::ios::trunc);
+            if (f) {
+                std::string bytes(text.size() * 2, '\0');
+                for (size_t i = 0; i < text.size(); ++i) {
+                    bytes[2 * i] = static_cast<char>(text[i] & 0xFF);
+                    bytes[2 * i + 1] = static_cast<char>(text[i] >> 8);
+                }
+                f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+                f.close();
+                sideWritten = !f.fail();
+                if (!sideWritten) std::remove(sidePath.c_str());
+            }
+        }
+        ok = b.WriteString(kSpO2, u"DATA PACK", sideWritten ? CString(u"SPO") : CString(std::move(text))) && ok;
+        ok = b.Commit() && ok;
+        if (!ok) ShowError(u"CProtocolBase::SaveSpO2File()Error!");
+        return ok;
+    } catch (...) {
+        ShowError(u"CProtocolBase::SaveSpO2File()Error!");
+        return false;
+    }
+}

@@ -33,6 +33,14 @@ std::u16string Utf8ToUtf16(std::string_view s) {
             if ((cb & 0xC0) != 0x80) ok = false;
             else c = (c << 6) | (cb & 0x3F);
         }
+        // Overlong forms (an over-long "/" or NUL), encoded surrogates and values past
+        // U+10FFFF are not characters: each is one replacement character.
+        static const char32_t kMinOfLength[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (ok && (c < kMinOfLength[n] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000))) {
+            out += u'\uFFFD';
+            i += n;
+            continue;
+        }
         if (!ok) { out += u'\uFFFD'; ++i; continue; }
         if (c >= 0x10000) {
             c -= 0x10000;

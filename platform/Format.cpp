@@ -35,6 +35,19 @@ void appendAscii(std::u16string& out, const char* s) {
     for (; *s; ++s) out += static_cast<char16_t>(static_cast<unsigned char>(*s));
 }
 
+// snprintf into a buffer that grows to fit: a wide field or a long number is
+// never cut off.
+template <class V>
+void appendPrintf(std::u16string& out, const std::string& spec, V value) {
+    char small[128];
+    int n = std::snprintf(small, sizeof small, spec.c_str(), value);
+    if (n < 0) return;
+    if (static_cast<size_t>(n) < sizeof small) { appendAscii(out, small); return; }
+    std::string big(static_cast<size_t>(n) + 1, '\0');
+    std::snprintf(big.data(), big.size(), spec.c_str(), value);
+    appendAscii(out, big.c_str());
+}
+
 void appendPadded(std::u16string& out, std::u16string_view text, const Spec& s) {
     if (s.precision >= 0 && static_cast<size_t>(s.precision) < text.size()) text = text.substr(0, static_cast<size_t>(s.precision));
     size_t pad = (s.width > 0 && static_cast<size_t>(s.width) > text.size()) ? static_cast<size_t>(s.width) - text.size() : 0;
@@ -98,9 +111,9 @@ std::u16string FormatArgs(std::u16string_view fmt, const FmtArg* args, std::size
             else break;
         }
         if (i < fmt.size() && fmt[i] == u'*') {
-            int w = static_cast<int>(asInt(take()));
-            if (w < 0) { s.left = true; w = -w; }
-            s.width = std::min(w, 4096);
+            std::int64_t w = asInt(take());
+            if (w < 0) { s.left = true; w = w < -4096 ? 4096 : -w; }
+            s.width = static_cast<int>(std::min<std::int64_t>(w, 4096));
             ++i;
         } else {
             for (; i < fmt.size() && fmt[i] >= u'0' && fmt[i] <= u'9'; ++i) s.width = std::min((s.width < 0 ? 0 : s.width) * 10 + (fmt[i] - u'0'), 4096);
@@ -109,8 +122,8 @@ std::u16string FormatArgs(std::u16string_view fmt, const FmtArg* args, std::size
             ++i;
             s.precision = 0;
             if (i < fmt.size() && fmt[i] == u'*') {
-                int p = static_cast<int>(asInt(take()));
-                s.precision = p < 0 ? -1 : std::min(p, 400);
+                std::int64_t p = asInt(take());
+                s.precision = p < 0 ? -1 : static_cast<int>(std::min<std::int64_t>(p, 400));
                 ++i;
             } else {
                 for (; i < fmt.size() && fmt[i] >= u'0' && fmt[i] <= u'9'; ++i) s.precision = std::min(s.precision * 10 + (fmt[i] - u'0'), 400);
@@ -130,8 +143,7 @@ std::u16string FormatArgs(std::u16string_view fmt, const FmtArg* args, std::size
         char16_t t = fmt[i];
         switch (t) {
             case u'd': case u'i': {
-                std::snprintf(buf, sizeof buf, numberSpec(s, "ll", 'd').c_str(), static_cast<long long>(asInt(take())));
-                appendAscii(out, buf);
+                appendPrintf(out, numberSpec(s, "ll", 'd'), static_cast<long long>(asInt(take())));
                 break;
             }
             case u'u': case u'x': case u'X': case u'o': {
@@ -139,13 +151,11 @@ std::u16string FormatArgs(std::u16string_view fmt, const FmtArg* args, std::size
                 std::uint64_t v = asUInt(a);
                 // A 32-bit int formatted in hex keeps its 32-bit width (as "%X" of -1 is FFFFFFFF).
                 if (a && a->kind == FmtArg::Kind::Int && a->i >= INT32_MIN && a->i <= INT32_MAX) v = static_cast<std::uint32_t>(a->i);
-                std::snprintf(buf, sizeof buf, numberSpec(s, "ll", static_cast<char>(t)).c_str(), static_cast<unsigned long long>(v));
-                appendAscii(out, buf);
+                appendPrintf(out, numberSpec(s, "ll", static_cast<char>(t)), static_cast<unsigned long long>(v));
                 break;
             }
             case u'f': case u'F': case u'e': case u'E': case u'g': case u'G': case u'a': case u'A': {
-                std::snprintf(buf, sizeof buf, numberSpec(s, "", static_cast<char>(t)).c_str(), asDouble(take()));
-                appendAscii(out, buf);
+                appendPrintf(out, numberSpec(s, "", static_cast<char>(t)), asDouble(take()));
                 break;
             }
             case u'c': case u'C': {

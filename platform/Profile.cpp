@@ -213,13 +213,23 @@ bool EncodeFile(const std::u16string& text, Encoding enc, UINT cp, std::string& 
     return false;
 }
 
-// The path to use: the exact one when it exists (or nothing matches it without
-// regard to case), else the existing one spelled differently.
-std::string ResolvePath(const char16_t* fileName) {
-    std::string path = kv::Utf16ToUtf8(fileName);
+// A file as the calls name it: the exact path when it exists, else the existing
+// one spelled in another case, else where a new file goes; with its status.
+struct Located {
+    std::string path;
+    bool found = false;
     struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0) return path;
-    return kv::ResolvePathCase(CString(fileName)).ToUtf8();
+};
+
+Located Locate(const char16_t* fileName) {
+    Located l;
+    l.path = kv::Utf16ToUtf8(fileName);
+    l.found = ::stat(l.path.c_str(), &l.st) == 0;
+    if (!l.found) {
+        l.path = kv::ResolvePathCase(CString(fileName)).ToUtf8();
+        l.found = ::stat(l.path.c_str(), &l.st) == 0;
+    }
+    return l;
 }
 
 void Remember(const std::string& path, const Stamp& st, std::shared_ptr<Doc> doc) {
@@ -237,11 +247,12 @@ void Remember(const std::string& path, const Stamp& st, std::shared_ptr<Doc> doc
 
 // The parsed file at `path` (caller holds g_mutex). A missing or unreadable file
 // gives an empty document; `exists` tells which.
-std::shared_ptr<Doc> Load(const std::string& path, bool& exists) {
+std::shared_ptr<Doc> Load(const Located& where, bool& exists) {
+    const std::string& path = where.path;
+    const struct stat& st = where.st;
     UINT cp = kv::GetAnsiCodePage();
-    struct stat st {};
     exists = false;
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (!where.found || !S_ISREG(st.st_mode)) {
         g_cache.erase(path);
         auto doc = std::make_shared<Doc>();
         ParseInto(*doc, u"");
@@ -412,9 +423,10 @@ bool Apply(Doc& doc, const Change& c) {
 }
 
 // Applies the changes and rewrites the file once (caller holds g_mutex).
-bool Commit(const std::string& path, const std::vector<Change>& changes) {
+bool Commit(const Located& where, const std::vector<Change>& changes) {
+    const std::string& path = where.path;
     bool exists = false;
-    std::shared_ptr<Doc> cached = Load(path, exists);
+    std::shared_ptr<Doc> cached = Load(where, exists);
     // Work on a copy: a failed write must leave the parsed copy as the file is.
     auto doc = std::make_shared<Doc>(*cached);
     bool changed = false;
@@ -434,7 +446,7 @@ bool Commit(const std::string& path, const std::vector<Change>& changes) {
 
 DWORD CopyOut(std::u16string_view v, char16_t* buffer, DWORD size) {
     size_t n = std::min<size_t>(v.size(), size - 1);
-    std::memcpy(buffer, v.data(), n * sizeof(char16_t));
+    if (n > 0) std::memcpy(buffer, v.data(), n * sizeof(char16_t));
     buffer[n] = u'\0';
     return static_cast<DWORD>(n);
 }
@@ -475,10 +487,9 @@ DWORD GetPrivateProfileStringW(const char16_t* section, const char16_t* key, con
         if (auto probe = g_probe.load()) probe(size, g_probeContext.load());
     }
     if (!fileName || !*fileName) return section && key ? CopyOut(def, buffer, size) : CopyList({}, buffer, size);
-    std::string path = ResolvePath(fileName);
     std::lock_guard<std::mutex> lock(g_mutex);
     bool exists = false;
-    std::shared_ptr<Doc> doc = Load(path, exists);
+    std::shared_ptr<Doc> doc = Load(Locate(fileName), exists);
     if (!section) {
         std::vector<const std::u16string*> names;
         for (size_t i = 1; i < doc->sections.size(); ++i) {
@@ -515,19 +526,17 @@ BOOL WritePrivateProfileStringW(const char16_t* section, const char16_t* key, co
     if (!fileName || !*fileName || !Valid(section, key, value)) return FALSE;
     std::u16string s(section), k(key ? key : u""), v(value ? value : u"");
     std::vector<Change> changes{{&s, key ? &k : nullptr, value ? &v : nullptr}};
-    std::string path = ResolvePath(fileName);
     std::lock_guard<std::mutex> lock(g_mutex);
-    return Commit(path, changes) ? TRUE : FALSE;
+    return Commit(Locate(fileName), changes) ? TRUE : FALSE;
 }
 
 UINT GetPrivateProfileIntW(const char16_t* section, const char16_t* key, int defaultValue, const char16_t* fileName) {
     if (!section || !key || !fileName || !*fileName) return static_cast<UINT>(defaultValue);
-    std::string path = ResolvePath(fileName);
     std::u16string text;
     {
         std::lock_guard<std::mutex> lock(g_mutex);
         bool exists = false;
-        std::shared_ptr<Doc> doc = Load(path, exists);
+        std::shared_ptr<Doc> doc = Load(Locate(fileName), exists);
         auto sit = doc->index.find(Fold(section));
         if (sit == doc->index.end()) return static_cast<UINT>(defaultValue);
         const Section& s = doc->sections[sit->second];
@@ -571,11 +580,10 @@ bool ProfileBatch::Commit() {
     changes.reserve(m_ops.size());
     for (const auto& op : m_ops)
         changes.push_back({&op.section, op.hasKey ? &op.key : nullptr, op.hasKey && op.hasValue ? &op.value : nullptr});
-    std::string path = ResolvePath(m_file.GetString());
     bool ok;
     {
         std::lock_guard<std::mutex> lock(g_mutex);
-        ok = changes.empty() || ::Commit(path, changes);
+        ok = changes.empty() || ::Commit(Locate(m_file.GetString()), changes);
     }
     m_ops.clear();
     return ok;

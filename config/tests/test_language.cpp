@@ -9,6 +9,7 @@
 #include "config/IniFile.h"
 #include "config/Language.h"
 #include "platform/CodePage.h"
+#include "platform/Debug.h"
 #include "platform/Profile.h"
 #include "platform/tests/ProfileTestUtil.h"
 
@@ -135,7 +136,14 @@ TEST_F(Language, LoadsTheWholeFileAndLooksUpExactly) {
     CLanguage lang;
     EXPECT_EQ(lang.Translate(u"Global Setting", u"IDS_SYS_ERROR"), u"");  // nothing loaded yet
     lang.SetLanguage(u"English");
+    std::vector<CString> debug;
+    auto previous = kv::SetDebugOutputSink([&debug](const CString& t) { debug.push_back(t); });
     ASSERT_TRUE(lang.LoadLanguageFile());
+    kv::SetDebugOutputSink(previous);
+    ASSERT_EQ(debug.size(), 10u);  // each key, then its value
+    EXPECT_EQ(debug[0], u"IDS_SYS_ERROR");
+    EXPECT_EQ(debug[1], u"System error");
+    EXPECT_EQ(debug[9], u"Report");
     const struct {
         CString section, key, text;
     } cases[] = {

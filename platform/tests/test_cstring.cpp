@@ -86,4 +86,35 @@ TEST(CStringOps, BufferAndUtf8) {
     EXPECT_EQ(7, z.GetLength());  // the emoji takes two UTF-16 units
 }
 
+TEST(Format, WideFieldsAndLongNumbersAreNotCutOff) {
+    EXPECT_EQ(fmt1(u"%600d", 7).GetLength(), 600);
+    EXPECT_EQ(fmt1(u"%600d", 7).Right(2), CString(u" 7"));
+    CString big = fmt1(u"%.2f", 1e300);
+    EXPECT_EQ(big.GetLength(), 301 + 3);
+    EXPECT_EQ(big.Right(4), CString(u"0.00"));
+    EXPECT_EQ(fmt1(u"%-*d|", 5, 42), CString(u"42   |"));
+    // Extreme widths taken from the arguments are clamped, not overflowed.
+    EXPECT_EQ(fmt1(u"%*d", INT32_MIN, 1).GetLength(), 4096);
+    EXPECT_EQ(fmt1(u"%.*f", INT64_MAX, 1.5).GetLength(), 402);
+}
+
+TEST(CStringOps, InvalidUtf8BecomesReplacementCharacters) {
+    struct Case {
+        const char* utf8;
+        const char16_t* expected;
+    } cases[] = {
+        {"a\xC0\xAF" "b", u"a\uFFFDb"},               // over-long "/"
+        {"\xC0\x80", u"\uFFFD"},                     // over-long NUL
+        {"\xE0\x80\xAF", u"\uFFFD"},                 // over-long in three bytes
+        {"\xED\xA0\x80x", u"\uFFFDx"},               // an encoded surrogate
+        {"\xF4\x90\x80\x80", u"\uFFFD"},             // past U+10FFFF
+        {"\xF7\xBF\xBF\xBF", u"\uFFFD"},
+        {"\xE4\xB8", u"\uFFFD\uFFFD"},               // cut short
+        {"\xFF", u"\uFFFD"},
+        {"\xF4\x8F\xBF\xBF", u"\U0010FFFF"},         // the last character is fine
+        {"\xEF\xBF\xBD", u"\uFFFD"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CString::FromUtf8(c.utf8), CString(c.expected)) << c.utf8;
+}
+
 }  // namespace

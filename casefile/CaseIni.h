@@ -1,0 +1,31 @@
+#pragma once
+// The case loaders' and SaveReadings' access to one case file. Reads go to the
+// INI engine's parsed copy (one parse per file, a look-up per key) and writes
+// are queued into one batch, so loading and saving grow linearly with the
+// number of readings. A missing file is not created: a load or save of a path
+// that does not exist simply finds nothing and writes nothing.
+#include <memory>
+
+#include "config/IniFile.h"
+#include "platform/CString.h"
+
+class CCaseIni {
+public:
+    explicit CCaseIni(const CString& path);
+    ~CCaseIni();
+
+    bool IsOpen() const { return m_file != nullptr; }
+    CString Get(const CString& section, const CString& key, const CString& def) const;
+    int GetInt(const CString& section, const CString& key, int def) const;
+    bool Has(const CString& section, const CString& key) const;
+
+    // Queue writes; Commit writes them all and reports whether every one landed.
+    void Set(const CString& section, const CString& key, const CString& value);
+    void SetInt(const CString& section, const CString& key, int value);
+    bool Commit();
+
+private:
+    std::unique_ptr<CIniFile> m_file;
+    std::unique_ptr<CIniFile::Batch> m_batch;
+    bool m_queueFailed = false;
+};
