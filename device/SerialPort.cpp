@@ -106,7 +106,7 @@ void LoadSerialPortSettings() {
     // Reading through CIniFile would create a missing file.
     if (!PathFileExistsW(path)) return;
     CIniFile ini(path);
-    kv::serial::SetExtraComPorts(ini.GetString(u"custom", u"ExtraComPorts", u"").ToUtf8());
+    kv::serial::SetConfiguredComPorts(ini.GetString(u"custom", u"ExtraComPorts", u"").ToUtf8());
 }
 
 void EnumSerialPorts(SerialPortInfoArray& ports, int dropPorts) {
