@@ -17,8 +17,14 @@ void CancelToken::Cancel() {
     }
     m_cv.notify_all();
     std::lock_guard<std::mutex> running(m_callbackRun);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_runner = std::this_thread::get_id();
+    }
     for (auto& f : run)
         if (f) f();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_runner = std::thread::id();
 }
 
 bool CancelToken::IsCancelled() const {
@@ -48,7 +54,7 @@ int CancelToken::OnCancel(std::function<void()> f) {
 void CancelToken::RemoveOnCancel(int id) {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_callbacks.erase(id) || !m_cancelled) return;
+        if (m_callbacks.erase(id) || !m_cancelled || m_runner == std::this_thread::get_id()) return;
     }
     // Already handed to Cancel(): wait until it has run.
     std::lock_guard<std::mutex> running(m_callbackRun);

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "platform/Types.h"
 
@@ -28,8 +29,9 @@ public:
     bool WaitFor(int ms);
 
     // Runs f when the token is cancelled (at once when it already is). The id
-    // removes it again; a removal waits for a callback that is running, so the
-    // remover may free what the callback uses afterwards.
+    // removes it again; a removal waits for a callback that is running (unless
+    // it comes from that callback), so the remover may free what the callback
+    // uses afterwards.
     int OnCancel(std::function<void()> f);
     void RemoveOnCancel(int id);
 
@@ -40,6 +42,7 @@ private:
     int m_nextId = 1;
     std::map<int, std::function<void()>> m_callbacks;
     std::mutex m_callbackRun;  // held while callbacks run
+    std::thread::id m_runner;  // the thread running them, which must not wait for itself
 };
 
 using CancelTokenPtr = std::shared_ptr<CancelToken>;

@@ -47,6 +47,17 @@ TEST(CancelToken, CallbacksRunOnceAndCanBeRemoved) {
     token.Cancel();
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(removed, 0);
+    // A callback may unregister itself (a port closed by the cancel forgets its hook).
+    kv::CancelToken other;
+    int selfId = 0, selfRuns = 0;
+    selfId = other.OnCancel([&] {
+        ++selfRuns;
+        other.RemoveOnCancel(selfId);
+    });
+    std::thread canceller([&] { other.Cancel(); });
+    canceller.join();
+    EXPECT_EQ(selfRuns, 1);
+
     int late = 0;
     token.OnCancel([&] { ++late; });  // registered after the cancel: runs at once
     EXPECT_EQ(late, 1);
