@@ -10,6 +10,7 @@ namespace {
 std::mutex g_mutex;
 std::condition_variable g_wake;
 bool g_cancelled = false;
+kv::CancelTokenPtr g_token = std::make_shared<kv::CancelToken>();
 
 std::mutex g_hookMutex;
 std::map<int, std::function<void()>> g_hooks;
@@ -30,14 +31,24 @@ CancelHook::~CancelHook() {
 void ResetTransferCancel() {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_cancelled = false;
+    if (g_token->IsCancelled())
+        g_token = std::make_shared<kv::CancelToken>();
+}
+
+kv::CancelTokenPtr TransferToken() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_token;
 }
 
 void CancelTransfer() {
+    kv::CancelTokenPtr token;
     {
         std::lock_guard<std::mutex> lock(g_mutex);
         g_cancelled = true;
+        token = g_token;
     }
     g_wake.notify_all();
+    token->Cancel();
     // Held while the actions run, so that no hook's owner is destroyed midway.
     std::lock_guard<std::mutex> lock(g_hookMutex);
     for (auto& [id, action] : g_hooks)

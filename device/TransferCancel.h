@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include "platform/Cancel.h"
+
 namespace kvdev {
 
 // Clears the flag; the transfer commands call it before a worker starts.
@@ -15,6 +17,9 @@ void CancelTransfer();
 bool TransferCancelled();
 // Waits ms milliseconds; false (at once) when the transfer is cancelled.
 bool TransferSleep(int ms);
+// The platform token of the current transfer: the worker makes it its thread's
+// token, so that plain platform pauses deep inside a protocol are cut short too.
+kv::CancelTokenPtr TransferToken();
 
 // While it lives, CancelTransfer also runs its action (on the cancelling
 // thread): ports use it to close their line, which ends a read that waits.

@@ -19,6 +19,7 @@ TEST(TransferCancel, WakesASleeperAndRunsTheHooksOfLivePortsOnly) {
     { kvdev::CancelHook gone([&] { ++goneRuns; }); }
 
     EXPECT_TRUE(kvdev::TransferSleep(1));
+    const kv::CancelTokenPtr token = kvdev::TransferToken();
     const auto t0 = steady_clock::now();
     std::thread canceller([] {
         std::this_thread::sleep_for(milliseconds(50));
@@ -33,11 +34,14 @@ TEST(TransferCancel, WakesASleeperAndRunsTheHooksOfLivePortsOnly) {
     EXPECT_TRUE(kvdev::TransferCancelled());
     EXPECT_EQ(liveRuns.load(), 1);
     EXPECT_EQ(goneRuns.load(), 0);
-    // Once cancelled, every later wait gives up at once.
+    // Once cancelled, every later wait gives up at once, platform pauses too.
     EXPECT_FALSE(kvdev::TransferSleep(5000));
+    EXPECT_TRUE(token->IsCancelled());
+    EXPECT_FALSE(kv::Sleep(5000, token.get()));
 
     kvdev::ResetTransferCancel();
     EXPECT_FALSE(kvdev::TransferCancelled());
+    EXPECT_FALSE(kvdev::TransferToken()->IsCancelled());
     EXPECT_TRUE(kvdev::TransferSleep(1));
 }
 

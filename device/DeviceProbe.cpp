@@ -1,0 +1,331 @@
+#include "device/DeviceProbe.h"
+
+#include <cstring>
+
+#include "config/Build.h"
+#include "device/BluetoothLink.h"
+#include "device/DevicePorts.h"
+#include "device/TransferUi.h"
+
+const unsigned char IdentityQuery[6] = {0x40, 0x8F, 0xFF, 0xFE, 0xFD, 0xFC};
+
+namespace {
+
+DCB LineSettings(DWORD baud) {
+    DCB dcb;
+    dcb.BaudRate = baud;
+    dcb.ByteSize = 8;
+    dcb.Parity = NOPARITY;
+    dcb.StopBits = ONESTOPBIT;
+    return dcb;
+}
+
+void SetFound(int code) {
+    g_nDeviceCode = code;
+    g_nProtocolVersion = 0;
+}
+
+// Receives up to `want` bytes within `rounds` wait rounds, one round at a time
+// so that a cancelled transfer stops waiting at once. The bytes that came.
+int ReceiveWithin(CBluetoothLink* link, unsigned char* out, int want, unsigned rounds) {
+    int got = 0;
+    for (unsigned r = 0; r < rounds && got < want; ++r) {
+        if (kvdev::TransferCancelled())
+            break;
+        int n = want - got;
+        if (link->Receive(reinterpret_cast<char*>(out) + got, &n, 1) && n > 0)
+            got += n;
+    }
+    return got;
+}
+
+bool R4Answer(int first, int second) {
+    // Anything but the echo is an R4 answering; the echo must be followed by
+    // the first user byte.
+    if (first < 0)
+        return false;
+    if (first != 0x14)
+        return true;
+    return second >= 0;
+}
+
+}  // namespace
+
+CDeviceProbe::CDeviceProbe() : m_cancelHook([this] { m_serial.Close(); }) {}
+
+CDeviceProbe::~CDeviceProbe() {
+    delete m_pUsbPort;
+    m_pUsbPort = nullptr;
+    m_serial.Close();
+}
+
+bool CDeviceProbe::SetBluetoothLink(CBluetoothLink* link) {
+    if (!link)
+        return false;
+    m_pLink = link;
+    return true;
+}
+
+// ---- Bluetooth ------------------------------------------------------------------
+
+void CDeviceProbe::BtDrain() {
+    unsigned char b = 0;
+    while (!kvdev::TransferCancelled() && ReceiveWithin(m_pLink, &b, 1, 50) == 1) {
+    }
+}
+
+int CDeviceProbe::BtExchange(const unsigned char* data, int length, int pauseMs, unsigned char* reply, int want,
+                             unsigned rounds, bool drain) {
+    if (!m_pLink->SendAll(reinterpret_cast<const char*>(data), length))
+        return -1;
+    if (!kvdev::TransferSleep(pauseMs))
+        return -1;
+    const int got = ReceiveWithin(m_pLink, reply, want, rounds);
+    if (got == 0 && !drain)
+        return 0;
+    BtDrain();
+    return got;
+}
+
+bool CDeviceProbe::BtHandshakeHV9() {
+    static const unsigned char req[7] = {0x01, 0x8F, 0xFF, 0xFE, 0xFD, 0xFC, 0x00};
+    unsigned char r[7] = {0};
+    const int got = BtExchange(req, 7, 4000, r, 7, 50, false);
+    if (got <= 0)
+        return false;
+    const bool tail = std::memcmp(r + 1, req + 1, 5) == 0;
+    return tail && ((r[0] == 0x02 && got == 7) || r[0] == 0x34);
+}
+
+bool CDeviceProbe::BtHandshakeTQ7() {
+    const unsigned char req = 'Q';
+    unsigned char r = 0;
+    return BtExchange(&req, 1, 50, &r, 1, 300) == 1 && r == 'Q';
+}
+
+bool CDeviceProbe::BtHandshakeR2() {
+    const unsigned char req = 0x88;
+    unsigned char r = 0;
+    return BtExchange(&req, 1, 5, &r, 1, 300) == 1 && r == 0x88;
+}
+
+bool CDeviceProbe::BtHandshakeR2X() {
+    const unsigned char req = 0x88;
+    unsigned char r = 0;
+    return BtExchange(&req, 1, 50, &r, 1, 300) == 1 && r == 'l';
+}
+
+bool CDeviceProbe::BtHandshakeR4() {
+    const unsigned char req = 0x14;
+    if (!m_pLink->SendAll(reinterpret_cast<const char*>(&req), 1) || !kvdev::TransferSleep(50))
+        return false;
+    unsigned char a = 0, b = 0;
+    const int first = ReceiveWithin(m_pLink, &a, 1, 1000) == 1 ? a : -1;
+    int second = -1;
+    if (first == 0x14)
+        second = ReceiveWithin(m_pLink, &b, 1, 1000) == 1 ? b : -1;
+    BtDrain();
+    return R4Answer(first, second);
+}
+
+ProbeResult CDeviceProbe::ProbeBluetooth() {
+    if (!m_pLink)
+        return PROBE_NONE;
+    try {
+        if (!m_pLink->SendAll(reinterpret_cast<const char*>(IdentityQuery), 6))
+            return PROBE_NONE;
+        unsigned char reply[5] = {0};
+        int n = 5;
+        const int came = m_pLink->Receive(reinterpret_cast<char*>(reply), &n, 10);
+        if (came && n == 5 && reply[0] == 'A') {
+            g_nDeviceCode = reply[2];
+            g_nProtocolVersion = reply[3];
+            if (g_nDeviceCode == 3 || g_nDeviceCode == 4) {
+                m_pLink->Close();
+                return PROBE_BUSY;
+            }
+            return PROBE_NEW;
+        }
+        switch (g_nModelType) {
+        case MODEL_HV9:
+            if (BtHandshakeHV9()) { SetFound(0x0F); return PROBE_HV9; }
+            return PROBE_NONE;
+        case MODEL_TQ7:
+            if (BtHandshakeTQ7()) { SetFound(0x1F); return PROBE_TQ7; }
+            return PROBE_NONE;
+        case MODEL_R2X:
+            if (BtHandshakeR2X()) { SetFound(0x2F); return PROBE_R2X; }
+            return PROBE_NONE;
+        case MODEL_R2:
+            if (BtHandshakeR2()) { SetFound(0x3F); return PROBE_R2; }
+            return PROBE_NONE;
+        case MODEL_R4:
+            if (BtHandshakeR4()) { SetFound(0x4F); return PROBE_R4; }
+            return PROBE_NONE;
+        case MODEL_ZW42X:
+            SetFound(0x1F);
+            return PROBE_NONE;
+        default:
+            return PROBE_NONE;
+        }
+    } catch (...) {
+        return PROBE_NONE;
+    }
+}
+
+// ---- USB and COM ports -------------------------------------------------------
+
+bool CDeviceProbe::ComOpen(const CString& path, const DCB& dcb) {
+    m_serial.SetPortName(path);
+    if (m_serial.Open(dcb) == -1) {
+        m_serial.Close();
+        return false;
+    }
+    return true;
+}
+
+void CDeviceProbe::ComFinish() {
+    m_serial.Drain();
+    m_serial.Close();
+}
+
+int CDeviceProbe::ComReadOne() {
+    unsigned char b = 0;
+    return m_serial.Read(&b, 1) == 1 ? b : -1;
+}
+
+bool CDeviceProbe::ComHandshakeHV9(const CString& path, const DCB& dcb) {
+    if (!ComOpen(path, dcb))
+        return false;
+    static const unsigned char req[7] = {0x01, 0x8F, 0xFF, 0xFE, 0xFD, 0xFC, 0x00};
+    for (unsigned char b : req)
+        m_serial.Write(1, &b);
+    kvdev::TransferSleep(5);
+    int r[6];
+    for (int& x : r)
+        x = ComReadOne();
+    kvdev::TransferSleep(5);
+    ComFinish();
+    return (r[0] == 0x02 || r[0] == 0x34) && r[1] == 0x8F && r[2] == 0xFF && r[3] == 0xFE && r[4] == 0xFD &&
+           r[5] == 0xFC;
+}
+
+bool CDeviceProbe::ComHandshakeTQ7(const CString& path, const DCB& dcb) {
+    if (!ComOpen(path, dcb))
+        return false;
+    const unsigned char req = 'Q';
+    m_serial.Write(1, &req);
+    kvdev::TransferSleep(5);
+    const int a = ComReadOne();
+    ComFinish();
+    return a == 'Q';
+}
+
+bool CDeviceProbe::ComHandshakeR2(const CString& path, const DCB& dcb) {
+    if (!ComOpen(path, dcb))
+        return false;
+    const unsigned char req = 0x88;
+    m_serial.Write(1, &req);
+    kvdev::TransferSleep(10);
+    unsigned char reply[73] = {0};
+    const int got = m_serial.Read(reply, 73);
+    ComFinish();
+    return got >= 1 && reply[0] == 0x88;
+}
+
+bool CDeviceProbe::ComHandshakeR2X(const CString& path, const DCB& dcb) {
+    if (!ComOpen(path, dcb))
+        return false;
+    const unsigned char req = 0x88;
+    m_serial.Write(1, &req);
+    kvdev::TransferSleep(50);
+    const int a = ComReadOne();
+    ComFinish();
+    return a == 'l';
+}
+
+bool CDeviceProbe::ComHandshakeR4(const CString& path, const DCB& dcb) {
+    if (!ComOpen(path, dcb))
+        return false;
+    const unsigned char req = 0x14;
+    m_serial.Write(1, &req);
+    kvdev::TransferSleep(5);
+    const int first = ComReadOne();
+    const int second = first == 0x14 ? ComReadOne() : -1;
+    ComFinish();
+    return R4Answer(first, second);
+}
+
+bool CDeviceProbe::ComHandshakeZW42X(const CString& path, const DCB& dcb) {
+    kvdev::DebugOut(path);
+    if (!ComOpen(path, dcb))
+        return false;
+    const unsigned char req = 0xF5;
+    m_serial.Write(1, &req);
+    kvdev::TransferSleep(5);
+    unsigned char reply[6] = {0};
+    const int got = m_serial.Read(reply, 6);
+    ComFinish();
+    return got >= 1 && reply[0] == 0xF5;
+}
+
+ProbeResult CDeviceProbe::ProbeAll() {
+    delete m_pUsbPort;
+    m_pUsbPort = new CHidPort();
+    const int opened = m_pUsbPort->OpenToDown();
+    if (opened > 0) {
+        m_pUsbPort->WriteDown(IdentityQuery, 6);
+        kvdev::TransferSleep(10);
+        unsigned char reply[5] = {0};
+        m_pUsbPort->ReadDown(reply, 5);
+        if (reply[0] == 'A') {
+            g_nDeviceCode = reply[2];
+            g_nProtocolVersion = reply[3];
+            const bool flagsValid = (reply[4] & 0x80) != 0;
+            if (flagsValid)
+                g_bSkipUserChoice = (reply[4] & 0x04) ? 1 : 0;
+            m_pUsbPort->CloseDown();
+            if (!flagsValid && g_nModelType == MODEL_HV9 && (g_nDeviceCode == 3 || g_nDeviceCode == 4))
+                return PROBE_BUSY;
+            return PROBE_NEW;
+        }
+        m_pUsbPort->CloseDown();
+    }
+    delete m_pUsbPort;
+    m_pUsbPort = nullptr;
+
+    struct Family {
+        bool (CDeviceProbe::*handshake)(const CString&, const DCB&);
+        DWORD baud;
+        int code;
+        ProbeResult result;
+    };
+    Family family{};
+    switch (g_nModelType) {
+    case MODEL_HV9: family = {&CDeviceProbe::ComHandshakeHV9, CBR_115200, 0x0F, PROBE_HV9}; break;
+    case MODEL_TQ7: family = {&CDeviceProbe::ComHandshakeTQ7, CBR_4800, 0x1F, PROBE_TQ7}; break;
+    case MODEL_R2X: family = {&CDeviceProbe::ComHandshakeR2X, CBR_4800, 0x2F, PROBE_R2X}; break;
+    case MODEL_R2: family = {&CDeviceProbe::ComHandshakeR2, CBR_4800, 0x3F, PROBE_R2}; break;
+    case MODEL_R4: family = {&CDeviceProbe::ComHandshakeR4, CBR_4800, 0x4F, PROBE_R4}; break;
+    case MODEL_ZW42X: family = {&CDeviceProbe::ComHandshakeZW42X, CBR_57600, 0x1F, PROBE_ZW42X}; break;
+    default: return PROBE_NONE;  // no COM handshake for this family
+    }
+
+    SerialPortInfoArray ports;
+    try {
+        EnumSerialPorts(ports, 1);
+    } catch (const CString&) {
+        return PROBE_NONE;
+    }
+    const DCB dcb = LineSettings(family.baud);
+    for (int i = 0; i < ports.GetSize(); ++i) {
+        if (kvdev::TransferCancelled())
+            return PROBE_NONE;
+        const CString path = CString(u"\\\\.\\") + ports.GetAt(i).strPortName;
+        if ((this->*family.handshake)(path, dcb)) {
+            SetFound(family.code);
+            return family.result;
+        }
+    }
+    return PROBE_NONE;
+}

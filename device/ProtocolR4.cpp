@@ -1,0 +1,266 @@
+#include "device/ProtocolR4.h"
+
+#include <cstring>
+#include <ctime>
+
+#include "config/ConfigManager.h"
+#include "config/IniFile.h"
+#include "device/DevicePort.h"
+#include "device/Progress.h"
+#include "device/TransferCancel.h"
+#include "device/TransferUi.h"
+
+namespace {
+
+// Minutes from the start to a reading, both at second 0, on the calendar the
+// recorder writes (no time zone, no daylight saving).
+long long CivilMinutes(int year, int month, int day, int hour, int minute) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    return static_cast<long long>(timegm(&t)) / 60;
+}
+
+void CivilFromMinutes(long long minutes, int& year, int& month, int& day, int& hour, int& minute) {
+    const time_t secs = static_cast<time_t>(minutes * 60);
+    std::tm t{};
+    gmtime_r(&secs, &t);
+    year = t.tm_year + 1900;
+    month = t.tm_mon + 1;
+    day = t.tm_mday;
+    hour = t.tm_hour;
+    minute = t.tm_min;
+}
+
+CString DateText(int day, int month, int year, int hour, int minute) {
+    CString time;
+    time.Format(u"%d:%02d", hour, minute);
+    CString text;
+    text.Format(u"%d/%d/%d %s", day, month, year, time);
+    return text;
+}
+
+}  // namespace
+
+void CProtocolR4::Fail(const CString& text) {
+    g_progressState = PROGRESS_ENDED;
+    if (m_pPort)
+        m_pPort->CloseDown();
+    if (!text.IsEmpty() && !kvdev::TransferCancelled())
+        kvdev::ShowTransferMessage(text);
+}
+
+bool CProtocolR4::ReadByte(std::uint8_t& out) {
+    out = 0;
+    if (kvdev::TransferCancelled())
+        return false;
+    return m_pPort->ReadDown(&out, 1) && !kvdev::TransferCancelled();
+}
+
+bool CProtocolR4::ReadReading() {
+    // The recorder sends a reading as twelve bytes; they are read one at a
+    // time, as the serial time-outs are tuned for single bytes.
+    bool complete = true;
+    for (int i = 0; i < 12 && complete; ++i)
+        complete = ReadByte(m_buffer[i]);
+    return complete;
+}
+
+bool CProtocolR4::ParseReading() {
+    BpReading r;
+    r.included = 1;
+    r.systolic = m_buffer[0] * 256 + m_buffer[1];
+    r.diastolic = m_buffer[2];
+    r.pulse = m_buffer[3];
+    r.mean = m_buffer[4];
+    r.year = m_buffer[5] + 2000;
+    r.month = m_buffer[6];
+    r.day = m_buffer[7];
+    r.hour = m_buffer[8];
+    r.minute = m_buffer[9];
+    r.errorCode = m_buffer[10];
+    r.comment = ErrorCodeText(r.errorCode);
+    m_readings.push_back(r);
+    return true;
+}
+
+CProtocolR4::BlockEnd CProtocolR4::ReadUserBlock(bool singleUser) {
+    std::memset(m_buffer, 0, sizeof m_buffer);
+    std::uint8_t userByte = 0;
+    if (!ReadByte(userByte)) {
+        Fail(kvdev::TransferCancelled() ? CString() : kvdev::Translate(u"Dialog Setting", u"IDS_DOWNLOAD_INCOMPLETE"));
+        return BlockEnd::Failed;
+    }
+    if (userByte < 0x11 || userByte > 0x13) {
+        Fail(kvdev::Translate(u"Dialog Setting", u"IDS_DOWLOAD_ERRORR4"));
+        return BlockEnd::Failed;
+    }
+    const int user = userByte - 0x10;
+    m_params.Name.Format(u"num%d", user);
+    m_params.ID.Format(u"%02d", user);
+
+    std::uint8_t count = 0;
+    if (!ReadByte(count)) {
+        // A block header that breaks off is a lost link, not an empty user.
+        Fail(kvdev::TransferCancelled() ? CString() : kvdev::Translate(u"Dialog Setting", u"IDS_DOWNLOAD_INCOMPLETE"));
+        return BlockEnd::Failed;
+    }
+    m_params.Count = count;
+    if (count == 0) {
+        if (singleUser) {
+            Fail(kvdev::Translate(u"Dialog Setting", u"IDS_NORECIEVE_DATA"));
+            return BlockEnd::Failed;
+        }
+        return BlockEnd::Empty;
+    }
+
+    m_readings.clear();
+    for (int j = 0; j < count; ++j) {
+        std::memset(m_buffer, 0, sizeof m_buffer);
+        const bool ok = kvdev::TransferSleep(50) && ReadReading();
+        if (!ok) {
+            // Nothing of this user is written: a case with readings of zeros
+            // would look like a recording.
+            m_readings.clear();
+            Fail(kvdev::TransferCancelled() ? CString() : kvdev::Translate(u"Dialog Setting", u"IDS_DOWNLOAD_INCOMPLETE"));
+            return BlockEnd::Failed;
+        }
+        ParseReading();
+        if (j == 0) {
+            const BpReading& first = m_readings.front();
+            m_params.YearBegin = first.year;
+            m_params.MonthBegin = first.month;
+            m_params.DayBegin = first.day;
+            m_params.HourBegin = first.hour;
+            m_params.MinBegin = first.minute;
+        }
+        if (!kvdev::TransferSleep(15)) {
+            m_readings.clear();
+            Fail(CString());
+            return BlockEnd::Failed;
+        }
+        g_progressPercent = static_cast<int>((j + 1) * 100.0 / count);
+    }
+
+    CString name;
+    name.Format(u"/%02d", user);
+    const CString path = g_pConfig->m_strPatientFilePath + name + kvdev::Now().Format(u"%y%m%d%H%M.kvc");
+    if (!SaveCase(path)) {
+        m_readings.clear();
+        Fail(kvdev::Translate(u"Global Setting", u"IDS_FAILEDFILE"));
+        return BlockEnd::Failed;
+    }
+    kvdev::ShowTransferMessage(kvdev::Translate(u"Case Setting", u"IDS_FILESAVE") + u"\n\"" + path + u"\"");
+    g_progressState = PROGRESS_SAVED;
+    return BlockEnd::Saved;
+}
+
+int CProtocolR4::Download(int mode) {
+    if (mode >= 4 && mode <= 7) {
+        m_nUserSelector = mode - 3;
+        if (auto* r4 = dynamic_cast<CDevicePortR4*>(m_pPort))
+            r4->SetUser(m_nUserSelector);
+    }
+    if (!m_pPort) {
+        g_progressState = PROGRESS_ENDED;
+        return 0;
+    }
+
+    for (;;) {
+        if (kvdev::TransferCancelled()) {
+            g_progressState = PROGRESS_ENDED;
+            return 0;
+        }
+        const int opened = m_pPort->OpenToDown();
+        if (opened == 1 || opened == 2)
+            break;
+        g_progressState = PROGRESS_ASKING;
+        const char16_t* key = opened == 0 ? u"IDS_DEVICE_BTH" : opened == 3 ? u"IDS_DEVICE" : u"IDS_TRY_CANCEL";
+        if (!kvdev::AskRetry(kvdev::Translate(u"ZuvezOvev", key))) {
+            g_progressState = PROGRESS_ENDED;
+            return 0;
+        }
+        g_progressPercent = 0;
+        g_progressState = PROGRESS_RUNNING;
+        if (!kvdev::TransferSleep(1000)) {
+            g_progressState = PROGRESS_ENDED;
+            return 0;
+        }
+    }
+
+    g_progressPercent = 0;
+    g_progressState = PROGRESS_RUNNING;
+    g_progressText = kvdev::Translate(u"Global Setting", u"IDS_DOWNLOADING");
+
+    if (m_nUserSelector < 1 || m_nUserSelector > 4) {
+        g_progressState = PROGRESS_ENDED;
+        kvdev::ShowTransferMessage(kvdev::Translate(u"Dialog Setting", u"IDS_SET_ERRORR4"));
+        m_pPort->CloseDown();
+        return 0;
+    }
+
+    const bool all = m_nUserSelector == 4;
+    const int blocks = all ? 3 : 1;
+    int empty = 0;
+    for (int b = 0; b < blocks; ++b) {
+        const BlockEnd end = ReadUserBlock(!all);
+        if (end == BlockEnd::Failed) {
+            m_readings.clear();
+            return 0;
+        }
+        if (end == BlockEnd::Empty)
+            ++empty;
+    }
+
+    m_pPort->CloseDown();
+    m_readings.clear();
+    if (empty == blocks) {
+        g_progressState = PROGRESS_ENDED;
+        kvdev::ShowTransferMessage(kvdev::Translate(u"Dialog Setting", u"IDS_NORECIEVE_DATA"));
+        return 0;
+    }
+    return 1;
+}
+
+bool CProtocolR4::SaveCase(const CString& path) {
+    if (!kvdev::MakeFoldersFor(path))
+        return false;
+    CIniFile ini(path, TRUE);
+    const auto& p = m_params;
+    bool ok = ini.WriteString(u"PATIENT DATA", u"Name", p.Name);
+    ok = ini.WriteString(u"PATIENT DATA", u"ID", p.ID) && ok;
+    ok = ini.WriteInt(u"PATIENT DATA", u"Count", p.Count) && ok;
+    ok = ini.WriteInt(u"PATIENT DATA", u"Test Count", 1) && ok;
+    ok = ini.WriteString(u"PATIENT DATA", u"Type", u"R4") && ok;
+
+    const CString test = u"TEST 1";
+    ok = ini.WriteString(test, u"TestBeginDate",
+                         DateText(p.DayBegin, p.MonthBegin, p.YearBegin, p.HourBegin, p.MinBegin)) && ok;
+    ok = ini.WriteInt(test, u"YearBegin", p.YearBegin) && ok;
+    ok = ini.WriteInt(test, u"MonthBegin", p.MonthBegin) && ok;
+    ok = ini.WriteInt(test, u"DayBegin", p.DayBegin) && ok;
+    ok = ini.WriteInt(test, u"HourBegin", p.HourBegin) && ok;
+    ok = ini.WriteInt(test, u"MinBegin", p.MinBegin) && ok;
+    ok = ini.WriteInt(test, u"Count", p.Count) && ok;
+
+    const long long start = CivilMinutes(p.YearBegin, p.MonthBegin, p.DayBegin, p.HourBegin, p.MinBegin);
+    int n = 0;
+    for (BpReading& r : m_readings) {
+        ++n;
+        r.offsetMinutes = static_cast<int>(CivilMinutes(r.year, r.month, r.day, r.hour, r.minute) - start);
+        CString key;
+        key.Format(u"%d", n);
+        const CString line = FormatReadingLineR4(r);
+        ok = kvdev::WriteProfileString(test, key, line, path) && ok;
+        kvdev::DebugOut(line + u" " + ini.GetString(test, key, u""));
+    }
+
+    const int lastOffset = m_readings.empty() ? 0 : m_readings.back().offsetMinutes;
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0;
+    CivilFromMinutes(start + lastOffset, y, mo, d, h, mi);
+    ok = ini.WriteString(test, u"TestEndDate", DateText(d, mo, y, h, mi)) && ok;
+    return ok;
+}
