@@ -128,7 +128,8 @@ bool CopyResolved(const std::string& from, const std::string& to, bool failIfExi
     if (::stat(to.c_str(), &dst) == 0) {
         if (SameFile(sst, dst)) { ::close(in); SetLastError(ERROR_SHARING_VIOLATION); return false; }
         if (failIfExists) { ::close(in); SetLastError(ERROR_FILE_EXISTS); return false; }
-        if (S_ISDIR(dst.st_mode)) { ::close(in); SetLastError(ERROR_ACCESS_DENIED); return false; }
+        // A read-only target is not replaced, as with any other write to it.
+        if (S_ISDIR(dst.st_mode) || !(dst.st_mode & S_IWUSR)) { ::close(in); SetLastError(ERROR_ACCESS_DENIED); return false; }
     }
     std::string tmpl = to + ".kvtmp-XXXXXX";
     std::vector<char> buf(tmpl.begin(), tmpl.end());
@@ -444,7 +445,12 @@ BOOL DeleteFileW(LPCWSTR path) {
     std::string p = Native(kv::ResolvePathCase(CString(path ? path : u"")));
     struct stat st;
     if (p.empty() || ::lstat(p.c_str(), &st) != 0) { kv::SetLastErrorFromErrno(p.empty() ? ENOENT : errno); return FALSE; }
-    if (S_ISDIR(st.st_mode)) { SetLastError(ERROR_ACCESS_DENIED); return FALSE; }
+    // A file marked read-only (no owner write permission) is protected from
+    // deletion; a link itself carries no such mark.
+    if (S_ISDIR(st.st_mode) || (!S_ISLNK(st.st_mode) && !(st.st_mode & S_IWUSR))) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
     if (::unlink(p.c_str()) != 0) { kv::SetLastErrorFromErrno(errno); return FALSE; }
     SetLastError(ERROR_SUCCESS);
     return TRUE;

@@ -54,10 +54,12 @@ BOOL PathFileExistsW(LPCWSTR path);
 // Fails with ERROR_ALREADY_EXISTS when the folder (in any letter case) exists,
 // ERROR_PATH_NOT_FOUND when the parent is missing. The security argument is ignored.
 BOOL CreateDirectoryW(LPCWSTR path, void* security = nullptr);
-// Copies contents and last-write time. failIfExists: fail with ERROR_FILE_EXISTS
-// when the target exists. Copying a file onto itself fails and leaves it intact.
+// Copies contents, permissions and last-write time. failIfExists: fail with
+// ERROR_FILE_EXISTS when the target exists. A read-only target is not replaced
+// (ERROR_ACCESS_DENIED). Copying a file onto itself fails and leaves it intact.
 BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfExists);
-// Deletes a file or a symbolic link (never its target); a folder is refused.
+// Deletes a file or a symbolic link (never its target); a folder and a
+// read-only file (no owner write permission) are refused with ERROR_ACCESS_DENIED.
 BOOL DeleteFileW(LPCWSTR path);
 // Removes an empty folder, or a symbolic link to a folder (never its target).
 BOOL RemoveDirectoryW(LPCWSTR path);

@@ -245,27 +245,33 @@ void Remember(const std::string& path, const Stamp& st, std::shared_ptr<Doc> doc
     c.lastUse = ++g_useClock;
 }
 
-// The parsed file at `path` (caller holds g_mutex). A missing or unreadable file
-// gives an empty document; `exists` tells which.
-std::shared_ptr<Doc> Load(const Located& where, bool& exists) {
+// The parsed file (caller holds g_mutex). A missing file gives an empty
+// document; so does one that exists but cannot be read, and then `readable` is
+// false so that no write replaces a file it never saw.
+std::shared_ptr<Doc> Load(const Located& where, bool& readable) {
     const std::string& path = where.path;
     const struct stat& st = where.st;
     UINT cp = kv::GetAnsiCodePage();
-    exists = false;
-    if (!where.found || !S_ISREG(st.st_mode)) {
+    readable = true;
+    auto empty = [&] {
         g_cache.erase(path);
         auto doc = std::make_shared<Doc>();
         ParseInto(*doc, u"");
         return doc;
+    };
+    if (!where.found) return empty();
+    if (!S_ISREG(st.st_mode)) {
+        readable = false;
+        return empty();
     }
-    exists = true;
     Stamp want = StampOf(st, cp);
     auto it = g_cache.find(path);
     if (it != g_cache.end() && it->second.stamp == want) {
         it->second.lastUse = ++g_useClock;
         return it->second.doc;
     }
-    // Read, then make sure the file did not change while we read it.
+    // Read, then make sure the file did not change while we read it; a file that
+    // keeps changing is taken as last read, without keeping the parsed copy.
     for (int attempt = 0; attempt < 3; ++attempt) {
         int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) break;
@@ -275,16 +281,16 @@ std::shared_ptr<Doc> Load(const Located& where, bool& exists) {
         ::close(fd);
         if (!ok) break;
         Stamp sb = StampOf(before, cp), sa = StampOf(after, cp);
-        if (!(sb == sa) || static_cast<off_t>(bytes.size()) != sa.size) continue;
+        bool stable = sb == sa && static_cast<off_t>(bytes.size()) == sa.size;
+        if (!stable && attempt < 2) continue;
         auto doc = std::make_shared<Doc>();
         ParseInto(*doc, DecodeFile(bytes, doc->encoding, cp));
-        Remember(path, sa, doc);
+        if (stable) Remember(path, sa, doc);
+        else g_cache.erase(path);
         return doc;
     }
-    g_cache.erase(path);
-    auto doc = std::make_shared<Doc>();
-    ParseInto(*doc, u"");
-    return doc;
+    readable = false;
+    return empty();
 }
 
 bool WriteFully(int fd, const std::string& bytes) {
@@ -425,8 +431,9 @@ bool Apply(Doc& doc, const Change& c) {
 // Applies the changes and rewrites the file once (caller holds g_mutex).
 bool Commit(const Located& where, const std::vector<Change>& changes) {
     const std::string& path = where.path;
-    bool exists = false;
-    std::shared_ptr<Doc> cached = Load(where, exists);
+    bool readable = true;
+    std::shared_ptr<Doc> cached = Load(where, readable);
+    if (!readable) return false;
     // Work on a copy: a failed write must leave the parsed copy as the file is.
     auto doc = std::make_shared<Doc>(*cached);
     bool changed = false;
@@ -488,8 +495,8 @@ DWORD GetPrivateProfileStringW(const char16_t* section, const char16_t* key, con
     }
     if (!fileName || !*fileName) return section && key ? CopyOut(def, buffer, size) : CopyList({}, buffer, size);
     std::lock_guard<std::mutex> lock(g_mutex);
-    bool exists = false;
-    std::shared_ptr<Doc> doc = Load(Locate(fileName), exists);
+    bool readable = true;
+    std::shared_ptr<Doc> doc = Load(Locate(fileName), readable);
     if (!section) {
         std::vector<const std::u16string*> names;
         for (size_t i = 1; i < doc->sections.size(); ++i) {
@@ -535,8 +542,8 @@ UINT GetPrivateProfileIntW(const char16_t* section, const char16_t* key, int def
     std::u16string text;
     {
         std::lock_guard<std::mutex> lock(g_mutex);
-        bool exists = false;
-        std::shared_ptr<Doc> doc = Load(Locate(fileName), exists);
+        bool readable = true;
+        std::shared_ptr<Doc> doc = Load(Locate(fileName), readable);
         auto sit = doc->index.find(Fold(section));
         if (sit == doc->index.end()) return static_cast<UINT>(defaultValue);
         const Section& s = doc->sections[sit->second];

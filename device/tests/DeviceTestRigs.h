@@ -85,8 +85,11 @@ class BtRecorder {
 public:
     using Rules = std::map<std::uint8_t, std::vector<std::uint8_t>>;
 
-    explicit BtRecorder(Rules rules) : m_scope(m_stack), m_rules(std::move(rules)) {
-        link.m_nSelectTimeoutUs = 2000;  // 2 ms rounds keep the waits of silent rows short
+    // roundUs: the link's wait round. Short rounds keep a silent recorder's
+    // waits short; a recorder that answers needs rounds long enough for its
+    // thread to be scheduled on a loaded machine.
+    explicit BtRecorder(Rules rules, int roundUs = 20000) : m_scope(m_stack), m_rules(std::move(rules)) {
+        link.m_nSelectTimeoutUs = roundUs;
         link.Connect(0x001A7DDA7113ULL);
         m_fd = m_stack.TakePeer();
         m_thread = std::thread([this] { Run(); });

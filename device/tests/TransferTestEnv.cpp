@@ -47,8 +47,11 @@ TransferEnv::TransferEnv() {
     g_progressPercent = 0;
     g_progressText = CString();
     m_previous = kv::SetMessageBoxHandler([this](const kv::MessageBoxCall& call) {
+        const ShownBox box{call.text, call.flags, g_progressState.load()};
+        if (onShow)
+            onShow(box);
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_shown.push_back({call.text, call.flags, g_progressState.load()});
+        m_shown.push_back(box);
         if (!m_answers.empty()) {
             const int a = m_answers.front();
             m_answers.pop_front();

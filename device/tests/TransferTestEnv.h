@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -44,6 +45,8 @@ public:
     CString CasePath(const std::string& name) const;
 
     std::unique_ptr<CConfigManager> config;
+    // Called for every box before it is answered (on the showing thread).
+    std::function<void(const ShownBox&)> onShow;
 
 private:
     mutable std::mutex m_mutex;

@@ -167,7 +167,7 @@ TEST(DeviceProbe, BluetoothIdentityAndFamilyHandshakes) {
         SCOPED_TRACE(row.name);
         Globals globals;
         g_nModelType = row.model;
-        kvtest::BtRecorder recorder(row.rules);
+        kvtest::BtRecorder recorder(row.rules, row.rules.empty() ? 2000 : 20000);
         CDeviceProbe probe;
         ASSERT_TRUE(probe.SetBluetoothLink(&recorder.link));
         EXPECT_EQ(probe.ProbeBluetooth(), row.result);

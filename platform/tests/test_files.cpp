@@ -241,6 +241,17 @@ TEST_F(FilesTest, CreateDeleteRemoveAndMove) {
     EXPECT_EQ(Read("Cases/TWO.kvc"), "2");
     EXPECT_FALSE(Exists("Cases/two.kvc"));
 
+    // Read-only files are reported so and neither deleted nor overwritten.
+    ASSERT_EQ(::chmod(P("Cases/one.kvc").c_str(), 0444), 0);
+    EXPECT_NE(GetFileAttributesW(W("cases/one.kvc")) & FILE_ATTRIBUTE_READONLY, 0u);
+    EXPECT_FALSE(DeleteFileW(W("cases/one.kvc")));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(CopyFileW(W("Cases/TWO.kvc"), W("cases/one.kvc"), FALSE));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(Read("Cases/one.kvc"), "1");
+    ASSERT_EQ(::chmod(P("Cases/one.kvc").c_str(), 0644), 0);
+    EXPECT_EQ(GetFileAttributesW(W("cases/one.kvc")) & FILE_ATTRIBUTE_READONLY, 0u);
+
     EXPECT_TRUE(DeleteFileW(W("CASES/one.KVC")));
     EXPECT_FALSE(DeleteFileW(W("cases/one.kvc")));
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);

@@ -311,3 +311,17 @@ TEST_F(Profile, FindsFilesSpelledInAnotherCase) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Profile, NeverReplacesAFileItCannotRead) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+    WriteRaw("a.ini", "[A]\r\nk=1\r\nother=2\r\n");
+    ASSERT_EQ(chmod(Native("a.ini").c_str(), 0200), 0);  // write-only
+    EXPECT_EQ(Get(u"A", u"k"), u"<none>");
+    EXPECT_FALSE(Put(u"A", u"k", u"3"));
+    ASSERT_EQ(chmod(Native("a.ini").c_str(), 0600), 0);
+    EXPECT_EQ(ReadRaw("a.ini"), "[A]\r\nk=1\r\nother=2\r\n");
+}
+
+}  // namespace

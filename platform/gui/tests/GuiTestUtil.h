@@ -1,0 +1,16 @@
+#pragma once
+// Helpers shared by the GUI layer's tests.
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "platform/CString.h"
+#include "platform/gui/ModalDriver.h"
+
+inline void PrintTo(const CString& s, std::ostream* os) { *os << '"' << s.ToUtf8() << '"'; }
+
+namespace kvtest {
+inline kv::ModalDriver::Failure GTestFailure() {
+    return [](const std::string& m) { ADD_FAILURE() << m; };
+}
+}  // namespace kvtest

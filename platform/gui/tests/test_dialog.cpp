@@ -1,0 +1,192 @@
+// Dialogs through the test driver: texts from a language table, handlers of
+// clicked controls, data exchange refusals, boxes from worker threads.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <thread>
+
+#include "platform/gui/Dialog.h"
+#include "platform/gui/tests/GuiTestUtil.h"
+
+namespace {
+
+using kvtest::GTestFailure;
+
+constexpr UINT IDD_SAMPLE = 9001;
+constexpr int IDC_COUNT = 1001, IDC_MODE_A = 1002, IDC_MODE_B = 1003, IDC_LABEL = 1004, IDC_WORK = 1005;
+constexpr int IDC_OTHER_A = 1006, IDC_OTHER_B = 1007;
+
+KV_DIALOG_TEMPLATE(Sample, {IDD_SAMPLE, "样本", 200, 120, {
+    {IDC_LABEL, kv::Ctl::Static, SS_LEFT, "数量", 7, 7, 60, 10},
+    {IDC_COUNT, kv::Ctl::Edit, ES_NUMBER | WS_TABSTOP, "", 70, 7, 40, 12},
+    {IDC_MODE_A, kv::Ctl::Button, BS_AUTORADIOBUTTON | WS_GROUP, "A", 7, 25, 40, 10},
+    {IDC_MODE_B, kv::Ctl::Button, BS_AUTORADIOBUTTON, "B", 50, 25, 40, 10},
+    {IDC_OTHER_A, kv::Ctl::Button, BS_AUTORADIOBUTTON | WS_GROUP, "X", 7, 40, 40, 10},
+    {IDC_OTHER_B, kv::Ctl::Button, BS_AUTORADIOBUTTON, "Y", 50, 40, 40, 10},
+    {IDC_WORK, kv::Ctl::Button, BS_PUSHBUTTON | WS_GROUP, "Work", 7, 60, 50, 14},
+    {IDOK, kv::Ctl::Button, BS_DEFPUSHBUTTON, "确定", 80, 100, 50, 14},
+    {IDCANCEL, kv::Ctl::Button, BS_PUSHBUTTON, "取消", 140, 100, 50, 14},
+}});
+
+// The language table as the dialogs see it: section/key -> text.
+std::map<std::u16string, CString> g_texts = {
+    {u"Dialog Setting/IDS_SAMPLE", u"Sample settings"},
+    {u"Dialog Setting/IDS_COUNT", u"Count"},
+    {u"Message Setting/IDS_MAKE_SURE", u"OK"},
+    {u"Message Setting/IDS_CANCEL", u"Cancel"},
+    {u"Message Setting/IDS_WORK_DONE", u"Work finished"},
+};
+CString Translate(const char16_t* section, const char16_t* key) {
+    auto it = g_texts.find(std::u16string(section) + u"/" + key);
+    return it == g_texts.end() ? CString() : it->second;
+}
+
+class CSampleDlg : public CDialog {
+public:
+    CSampleDlg() : CDialog(IDD_SAMPLE) {}
+    int m_count = 5;
+    int m_mode = 0;
+    int m_modeClicks = 0;
+    std::atomic<int> m_workAnswer{0};
+    std::thread m_worker;
+
+    ~CSampleDlg() override {
+        if (m_worker.joinable()) m_worker.join();
+    }
+
+protected:
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        SetWindowText(Translate(u"Dialog Setting", u"IDS_SAMPLE"));
+        SetDlgItemText(IDC_LABEL, Translate(u"Dialog Setting", u"IDS_COUNT"));
+        SetDlgItemText(IDOK, Translate(u"Message Setting", u"IDS_MAKE_SURE"));
+        SetDlgItemText(IDCANCEL, Translate(u"Message Setting", u"IDS_CANCEL"));
+        return TRUE;
+    }
+    void DoDataExchange(CDataExchange* dx) override {
+        DDX_Text(dx, IDC_COUNT, m_count);
+        DDV_MinMaxInt(dx, m_count, 1, 100);
+        DDX_Radio(dx, IDC_MODE_A, m_mode);
+    }
+    void OnModeClicked() { ++m_modeClicks; }
+    void OnWork() {
+        // A transfer-like worker that reports through a message box.
+        m_worker = std::thread([this] { m_workAnswer = AfxMessageBox(Translate(u"Message Setting", u"IDS_WORK_DONE"), MB_YESNO); });
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CSampleDlg, CDialog)
+    ON_BN_CLICKED(IDC_MODE_B, &CSampleDlg::OnModeClicked)
+    ON_BN_CLICKED(IDC_WORK, &CSampleDlg::OnWork)
+END_MESSAGE_MAP()
+
+TEST(Dialog, ScriptedRunTakesTextsHandlersRefusalAndWorkerBox) {
+    kv::ModalDriver driver(GTestFailure());
+    CSampleDlg dlg;
+    dlg.m_count = 7;
+    driver.ExpectDialog(IDD_SAMPLE, [&](CDialog& d) {
+        // OnInitDialog ran: the language texts replaced the fallback texts and
+        // the members reached the controls.
+        EXPECT_EQ(d.GetWindowText(), CString(u"Sample settings"));
+        CString label;
+        d.GetDlgItemText(IDC_LABEL, label);
+        EXPECT_EQ(label, CString(u"Count"));
+        EXPECT_EQ(d.GetDlgItemInt(IDC_COUNT), 7u);
+        EXPECT_EQ(d.IsDlgButtonChecked(IDC_MODE_A), BST_CHECKED);
+
+        // A radio click runs the handler and moves the check within its group only.
+        kv::ClickDlgButton(&d, IDC_OTHER_A);
+        ASSERT_TRUE(kv::ClickDlgButton(&d, IDC_MODE_B));
+        EXPECT_EQ(dlg.m_modeClicks, 1);
+        EXPECT_EQ(d.IsDlgButtonChecked(IDC_MODE_A), BST_UNCHECKED);
+        EXPECT_EQ(d.IsDlgButtonChecked(IDC_MODE_B), BST_CHECKED);
+        EXPECT_EQ(d.IsDlgButtonChecked(IDC_OTHER_A), BST_CHECKED);
+        EXPECT_EQ(d.GetCheckedRadioButton(IDC_MODE_A, IDC_MODE_B), IDC_MODE_B);
+
+        // Out of range: the refusal message, and the dialog stays open.
+        kv::TypeDlgItemText(&d, IDC_COUNT, u"500");
+        driver.ExpectMessageBox(u"Please enter an integer between 1 and 100.", IDOK);
+        kv::ClickDlgButton(&d, IDOK);
+        EXPECT_FALSE(d.IsEnded());
+
+        // A box shown by a worker thread is answered while the UI thread pumps.
+        driver.ExpectMessageBox(u"Work finished", IDNO);
+        kv::ClickDlgButton(&d, IDC_WORK);
+        EXPECT_TRUE(driver.PumpUntil([&] { return dlg.m_workAnswer.load() != 0; }));
+        EXPECT_EQ(dlg.m_workAnswer.load(), IDNO);
+
+        kv::TypeDlgItemText(&d, IDC_COUNT, u"42");
+        kv::ClickDlgButton(&d, IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_count, 42);
+    EXPECT_EQ(dlg.m_mode, 1);
+    EXPECT_EQ(driver.Pending(), 0u);
+}
+
+TEST(Dialog, NumberEditRefusesLettersAndLimitCuts) {
+    kv::ModalDriver driver(GTestFailure());
+    CSampleDlg dlg;
+    driver.ExpectDialog(IDD_SAMPLE, [&](CDialog& d) {
+        auto* edit = dynamic_cast<CEdit*>(d.GetDlgItem(IDC_COUNT));
+        ASSERT_NE(edit, nullptr);
+        edit->LimitText(3);
+        kv::TypeDlgItemText(&d, IDC_COUNT, u"12ab345");
+        CString t;
+        d.GetDlgItemText(IDC_COUNT, t);
+        EXPECT_EQ(t, CString(u"123"));
+        kv::ClickDlgButton(&d, IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(dlg.m_count, 5);  // cancel keeps the members
+}
+
+// EN_CHANGE arrives for changes made by code too, which live-correcting
+// dialogs rely on; a correction that sets the same text again ends the chain.
+class CCorrectingDlg : public CDialog {
+public:
+    CCorrectingDlg() : CDialog(IDD_SAMPLE) {}
+    int m_changes = 0;
+protected:
+    void OnCountChanged() {
+        ++m_changes;
+        if (GetDlgItemInt(IDC_COUNT) > 280) SetDlgItemInt(IDC_COUNT, 280);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CCorrectingDlg, CDialog)
+    ON_EN_CHANGE(IDC_COUNT, &CCorrectingDlg::OnCountChanged)
+END_MESSAGE_MAP()
+
+TEST(Dialog, ChangeNotificationOnCodeChangesAndCorrection) {
+    kv::ModalDriver driver(GTestFailure());
+    CCorrectingDlg dlg;
+    driver.ExpectDialog(IDD_SAMPLE, [&](CDialog& d) {
+        d.SetDlgItemText(IDC_COUNT, u"12");
+        EXPECT_EQ(dlg.m_changes, 1);
+        kv::TypeDlgItemText(&d, IDC_COUNT, u"300");
+        EXPECT_EQ(d.GetDlgItemInt(IDC_COUNT), 280u);
+        kv::ClickDlgButton(&d, IDOK);
+    });
+    dlg.DoModal();
+}
+
+TEST(Dialog, UnexpectedBoxAndOpenDialogAreReported) {
+    std::vector<std::string> failures;
+    {
+        kv::ModalDriver driver([&](const std::string& m) { failures.push_back(m); });
+        EXPECT_EQ(AfxMessageBox(u"Surprise", MB_OKCANCEL), IDOK);  // the box's default button
+        CSampleDlg dlg;
+        driver.ExpectDialog(IDD_SAMPLE, [](CDialog&) {});
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        driver.ExpectMessageBox(u"Never shown", IDOK);
+    }
+    ASSERT_EQ(failures.size(), 3u);
+    EXPECT_NE(failures[0].find("Surprise"), std::string::npos);
+    EXPECT_NE(failures[1].find("still open"), std::string::npos);
+    EXPECT_NE(failures[2].find("Never shown"), std::string::npos);
+}
+
+}  // namespace
