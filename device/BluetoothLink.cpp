@@ -9,6 +9,9 @@
 #include <unistd.h>
 
 #include "config/ConfigManager.h"
+#include "config/IniFile.h"
+#include "platform/Cancel.h"
+#include "platform/Files.h"
 
 namespace {
 
@@ -35,6 +38,16 @@ CBluetoothLink::CBluetoothLink() : CBluetoothLink(nullptr) {}
 CBluetoothLink::CBluetoothLink(kv::bt::Stack* stack) : m_pStack(stack) {
     // The settings object frees a link left over at exit through this.
     g_pfnDeleteBluetoothLink = &DeleteLink;
+    // The pairing passkey is a setting ("custom"/"BluetoothPasskey" in
+    // QelConfig.ini), not a constant of the program.
+    if (g_pConfig) {
+        const CString path = g_pConfig->ConfigFilePath();
+        if (PathFileExistsW(path)) {
+            CIniFile ini(path);
+            const CString passkey = ini.GetString(u"custom", u"BluetoothPasskey", kDefaultPasskey);
+            if (!passkey.IsEmpty()) m_strPasskey = passkey;
+        }
+    }
 }
 
 CBluetoothLink::~CBluetoothLink() {
@@ -164,8 +177,10 @@ int CBluetoothLink::Receive(char* buffer, int* count, unsigned rounds) {
     const int wanted = *count;
     *count = 0;
     const int roundMs = m_nSelectTimeoutUs / 1000;
+    const kv::CancelTokenPtr cancel = kv::ThreadCancelToken();
     auto waitReadable = [&]() -> int {
         for (unsigned r = 0; r < rounds; ++r) {
+            if (cancel && cancel->IsCancelled()) return 0;
             const int k = PollIn(m_socket, roundMs);
             if (k != 0) return k;  // readable (1) or an error (-1)
         }

@@ -2,6 +2,9 @@
 
 #include <chrono>
 
+#include "config/ConfigManager.h"
+#include "config/IniFile.h"
+#include "platform/Files.h"
 #include "platform/serial/ComPorts.h"
 
 CSerialPort::CSerialPort() = default;
@@ -12,6 +15,9 @@ void CSerialPort::SetPortName(CString name) { m_strDeviceName = name; }
 
 int CSerialPort::Open(const DCB& settings) {
     Close();
+    kv::CancelTokenPtr token = kv::ThreadCancelToken();
+    if (token && token->IsCancelled()) return -1;
+    LoadSerialPortSettings();
     const auto path = kv::serial::ResolvePortName(m_strDeviceName.ToUtf8());
     if (!path) return -1;
     // The 1024/512 queue sizes need nothing here: the tty layer's own buffers
@@ -26,16 +32,26 @@ int CSerialPort::Open(const DCB& settings) {
     if (m_line.Open(*path, settings) != kv::serial::OpenError::None) return -1;
     m_timeouts = t;
     m_hPort = m_line.Fd();
+    if (token) {
+        m_cancel = token;
+        // Runs on the cancelling thread; the line's Close is safe there.
+        m_nCancelHook = token->OnCancel([this] { m_line.Close(); });
+    }
     return m_hPort.load();
 }
 
 void CSerialPort::Close() {
+    if (m_cancel) {
+        m_cancel->RemoveOnCancel(m_nCancelHook);
+        m_cancel.reset();
+        m_nCancelHook = 0;
+    }
     if (m_hPort.exchange(kClosed) == kClosed) return;
     m_line.Close();
 }
 
 int CSerialPort::Read(void* buffer, int count) {
-    if (m_hPort.load() == kClosed || !buffer || count <= 0) return 0;
+    if (m_hPort.load() == kClosed || !buffer || count <= 0 || !m_line.IsOpen()) return 0;
     const int n = m_line.Read(buffer, static_cast<size_t>(count));
     return n > 0 ? n : 0;
 }
@@ -84,8 +100,18 @@ void EnumSerialPortsByName(SerialPortInfoArray& ports) {
     add(3);
 }
 
+void LoadSerialPortSettings() {
+    if (!g_pConfig) return;
+    const CString path = g_pConfig->ConfigFilePath();
+    // Reading through CIniFile would create a missing file.
+    if (!PathFileExistsW(path)) return;
+    CIniFile ini(path);
+    kv::serial::SetConfiguredComPorts(ini.GetString(u"custom", u"ExtraComPorts", u"").ToUtf8());
+}
+
 void EnumSerialPorts(SerialPortInfoArray& ports, int dropPorts) {
     ports.RemoveAll();
+    LoadSerialPortSettings();
     EnumSerialPortsByName(ports);
 
     // What is known of the present ports gives the friendly names.

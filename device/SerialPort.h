@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/CString.h"
+#include "platform/Cancel.h"
 #include "platform/Object.h"
 #include "platform/serial/Comm.h"
 #include "platform/serial/SerialLine.h"
@@ -26,7 +27,9 @@ public:
 
     // Opens exclusively with 1024/512 queues, the time-outs below and the
     // speed and framing of `settings`; returns the handle or -1. A failed
-    // open leaves nothing open or locked.
+    // open leaves nothing open or locked. When the opening thread has a cancel
+    // token (kv::ThreadCancelToken), cancelling it closes the port, which ends
+    // a read or write that waits.
     //   read of n bytes: at most 50 * n + 100 ms, or 50 ms after a byte once
     //   one came; write of n bytes: at most 50 * n + 100 ms.
     int Open(const DCB& settings);
@@ -49,6 +52,8 @@ private:
     COMMTIMEOUTS m_timeouts{};
     std::atomic<int> m_hPort{kClosed};
     kv::serial::SerialLine m_line;
+    kv::CancelTokenPtr m_cancel;
+    int m_nCancelHook = 0;
 };
 
 struct SerialPortInfo {
@@ -69,11 +74,15 @@ public:
     void RemoveAll() { clear(); }
 };
 
+// Reads the link settings of QelConfig.ini (section "custom": "ExtraComPorts",
+// e.g. "COM7=/dev/pts/5;COM8=/tmp/x") into the COM name mapping.
+void LoadSerialPortSettings();
+
 // Fills `ports` with COM1, COM2, COM4 ... COM255, COM3; with dropPorts set,
 // without the ports that cannot be opened now (order kept). Throws a CString
 // message when the list cannot be made.
 void EnumSerialPorts(SerialPortInfoArray& ports, int dropPorts);
-// The 253 names in list order, nothing probed.
+// The names COM1, COM2, COM4 ... COM255, COM3, nothing probed.
 void EnumSerialPortsByName(SerialPortInfoArray& ports);
 // The description rule: "USB Serial Port (COM5)" -> "USB Serial Port"; text
 // after the closing parenthesis keeps the name whole.

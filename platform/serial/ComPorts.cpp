@@ -17,6 +17,7 @@ namespace {
 std::mutex g_mutex;
 std::string g_sysfsRoot = "/sys";
 std::string g_extraSpec;
+std::string g_configuredSpec;
 
 struct Family {
     const char* prefix;
@@ -98,6 +99,11 @@ void SetExtraComPorts(const std::string& spec) {
     g_extraSpec = spec;
 }
 
+void SetConfiguredComPorts(const std::string& spec) {
+    std::lock_guard<std::mutex> l(g_mutex);
+    g_configuredSpec = spec;
+}
+
 std::vector<ComPort> ParseExtraComPorts(const std::string& spec) {
     std::vector<ComPort> out;
     size_t pos = 0;
@@ -135,11 +141,12 @@ int ComNumberForKernelName(const std::string& name) {
 }
 
 std::vector<ComPort> ScanComPorts() {
-    std::string root, extra;
+    std::string root, extra, configured;
     {
         std::lock_guard<std::mutex> l(g_mutex);
         root = g_sysfsRoot;
         extra = g_extraSpec;
+        configured = g_configuredSpec;
     }
     std::map<int, ComPort> byNumber;
     std::error_code ec;
@@ -158,8 +165,9 @@ std::vector<ComPort> ScanComPorts() {
         if (p.usb) p.product = UsbProduct(it->path());
         byNumber[n] = p;
     }
-    // The setting first, then the environment: a later entry wins.
-    std::vector<ComPort> extras = ParseExtraComPorts(extra);
+    // The settings file, the program, then the environment: a later entry wins.
+    std::vector<ComPort> extras = ParseExtraComPorts(configured);
+    for (ComPort& p : ParseExtraComPorts(extra)) extras.push_back(p);
     if (const char* env = std::getenv("KORVELD_EXTRA_COM_PORTS")) {
         for (ComPort& p : ParseExtraComPorts(env)) extras.push_back(p);
     }

@@ -7,9 +7,10 @@
 //   ttyUSBk -> COM(33+k)     k = 0..31
 //   ttyACMk -> COM(65+k)     k = 0..31
 //   rfcommk -> COM(97+k)     k = 0..31
-// Extra names come from the environment variable KORVELD_EXTRA_COM_PORTS and
-// from SetExtraComPorts(), each a list "COM7=/dev/pts/5;COM8=/tmp/x"; they win
-// over the sysfs mapping for their numbers.
+// Extra names come from the settings file (SetConfiguredComPorts), from the
+// program (SetExtraComPorts) and from the environment variable
+// KORVELD_EXTRA_COM_PORTS, each a list "COM7=/dev/pts/5;COM8=/tmp/x"; they win
+// over the sysfs mapping for their numbers, a later source over an earlier one.
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,8 +28,10 @@ struct ComPort {
 // The sysfs root ("/sys" by default); tests point it at a fake tree.
 void SetSysfsRoot(const std::string& root);
 std::string SysfsRoot();
-// Extra ports set by the program (a setting); replaces earlier ones.
+// Extra ports set by the program; replaces earlier ones.
 void SetExtraComPorts(const std::string& spec);
+// Extra ports of the settings file; replaces earlier ones.
+void SetConfiguredComPorts(const std::string& spec);
 
 // Parses "COM7=/dev/pts/5;COM8=/tmp/x" (case-insensitive names, ';' or ','
 // between entries, blanks ignored); malformed entries are skipped.

@@ -42,6 +42,7 @@ protected:
     void TearDown() override {
         SetSysfsRoot("");
         SetExtraComPorts("");
+        SetConfiguredComPorts("");
         ::unsetenv("KORVELD_EXTRA_COM_PORTS");
         fs::remove_all(root);
     }
@@ -93,15 +94,19 @@ TEST_F(FakeSysfs, ScanFindsRealSerialPortsOnly) {
 }
 
 TEST_F(FakeSysfs, ExtraPortsOverrideAndAdd) {
-    SetExtraComPorts("COM33=/tmp/setting;COM5=/tmp/five");
+    SetConfiguredComPorts("COM33=/tmp/setting;COM5=/tmp/five;COM6=/tmp/six;COM8=/tmp/eight");
+    SetExtraComPorts("COM5=/tmp/program;COM6=/tmp/program6");
     ::setenv("KORVELD_EXTRA_COM_PORTS", "COM5=/tmp/env", 1);
     const auto ports = ScanComPorts();
     std::vector<int> numbers;
     for (const auto& p : ports) numbers.push_back(p.number);
-    EXPECT_EQ(numbers, (std::vector<int>{1, 5, 33, 66, 97}));
-    // The environment wins over the setting.
+    EXPECT_EQ(numbers, (std::vector<int>{1, 5, 6, 8, 33, 66, 97}));
+    // Environment over program over settings file over sysfs.
     EXPECT_EQ(*ResolvePortName("COM5"), "/tmp/env");
+    EXPECT_EQ(*ResolvePortName("COM6"), "/tmp/program6");
+    EXPECT_EQ(*ResolvePortName("COM8"), "/tmp/eight");
     EXPECT_EQ(*ResolvePortName("\\\\.\\COM33"), "/tmp/setting");
+    SetConfiguredComPorts("");
 }
 
 TEST_F(FakeSysfs, NamesResolve) {
