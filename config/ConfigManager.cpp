@@ -386,6 +386,17 @@ BOOL CConfigManager::SaveReportSection(CString name) {
             ReportUnusableName();
             return FALSE;
         }
+        // A name that differs from a listed one only in letter case names that
+        // layout's section: saving under it would overwrite the other layout.
+        bool listed = false, sameSection = false;
+        for (const CString& n : m_vecReportNames) {
+            if (n == name) listed = true;
+            else if (SameNoCase(n, name)) sameSection = true;
+        }
+        if (sameSection && !listed) {
+            MessageBoxW(nullptr, g_Language.Translate(u"Global Setting", u"IDS_NAME_IN_USE"), g_strProductName, MB_OK);
+            return FALSE;
+        }
         CIniFile ini(m_strReportIniPath, FALSE);
         bool ok = WritePageSwitches(ini, name);
         ok = ini.WriteInt(name, u"Spo2 Page", m_bSpO2Report ? m_nSpO2ReportKind : -1) && ok;

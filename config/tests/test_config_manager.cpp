@@ -519,6 +519,13 @@ TEST_F(LayoutTest, LayoutNamesAreComparedLikeTheirSections) {
     EXPECT_EQ(m->m_vecReportNames.size(), 2u);
     EXPECT_EQ(Value(Report("family"), "INFO", "count"), "2");
     EXPECT_TRUE(messages.Texts().empty());
+    // The layout sheet saves after its add; the refused name must not take
+    // the other layout's section.
+    m->m_strReportTitle = u"Overwritten?";
+    EXPECT_FALSE(m->SaveReportSection(u"SHORT"));
+    EXPECT_EQ(ShortTitle(), "Short report");
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_EQ(messages.Texts()[0], g_Language.Translate(u"Global Setting", u"IDS_NAME_IN_USE"));
 }
 
 TEST_F(LayoutTest, UnusableLayoutNamesAreRefused) {
