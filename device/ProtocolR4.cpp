@@ -229,38 +229,47 @@ bool CProtocolR4::SaveCase(const CString& path) {
     if (!kvdev::MakeFoldersFor(path))
         return false;
     CIniFile ini(path, TRUE);
+    // One rewrite of the file for the whole case: a key at a time would
+    // rewrite it once per reading.
+    CIniFile::Batch batch(ini);
     const auto& p = m_params;
-    bool ok = ini.WriteString(u"PATIENT DATA", u"Name", p.Name);
-    ok = ini.WriteString(u"PATIENT DATA", u"ID", p.ID) && ok;
-    ok = ini.WriteInt(u"PATIENT DATA", u"Count", p.Count) && ok;
-    ok = ini.WriteInt(u"PATIENT DATA", u"Test Count", 1) && ok;
-    ok = ini.WriteString(u"PATIENT DATA", u"Type", u"R4") && ok;
+    bool ok = batch.WriteString(u"PATIENT DATA", u"Name", p.Name);
+    ok = batch.WriteString(u"PATIENT DATA", u"ID", p.ID) && ok;
+    ok = batch.WriteInt(u"PATIENT DATA", u"Count", p.Count) && ok;
+    ok = batch.WriteInt(u"PATIENT DATA", u"Test Count", 1) && ok;
+    ok = batch.WriteString(u"PATIENT DATA", u"Type", u"R4") && ok;
 
     const CString test = u"TEST 1";
-    ok = ini.WriteString(test, u"TestBeginDate",
-                         DateText(p.DayBegin, p.MonthBegin, p.YearBegin, p.HourBegin, p.MinBegin)) && ok;
-    ok = ini.WriteInt(test, u"YearBegin", p.YearBegin) && ok;
-    ok = ini.WriteInt(test, u"MonthBegin", p.MonthBegin) && ok;
-    ok = ini.WriteInt(test, u"DayBegin", p.DayBegin) && ok;
-    ok = ini.WriteInt(test, u"HourBegin", p.HourBegin) && ok;
-    ok = ini.WriteInt(test, u"MinBegin", p.MinBegin) && ok;
-    ok = ini.WriteInt(test, u"Count", p.Count) && ok;
+    ok = batch.WriteString(test, u"TestBeginDate",
+                           DateText(p.DayBegin, p.MonthBegin, p.YearBegin, p.HourBegin, p.MinBegin)) && ok;
+    ok = batch.WriteInt(test, u"YearBegin", p.YearBegin) && ok;
+    ok = batch.WriteInt(test, u"MonthBegin", p.MonthBegin) && ok;
+    ok = batch.WriteInt(test, u"DayBegin", p.DayBegin) && ok;
+    ok = batch.WriteInt(test, u"HourBegin", p.HourBegin) && ok;
+    ok = batch.WriteInt(test, u"MinBegin", p.MinBegin) && ok;
+    ok = batch.WriteInt(test, u"Count", p.Count) && ok;
 
     const long long start = CivilMinutes(p.YearBegin, p.MonthBegin, p.DayBegin, p.HourBegin, p.MinBegin);
+    std::vector<std::pair<CString, CString>> lines;
+    lines.reserve(m_readings.size());
     int n = 0;
     for (BpReading& r : m_readings) {
         ++n;
         r.offsetMinutes = static_cast<int>(CivilMinutes(r.year, r.month, r.day, r.hour, r.minute) - start);
         CString key;
         key.Format(u"%d", n);
-        const CString line = FormatReadingLineR4(r);
-        ok = kvdev::WriteProfileString(test, key, line, path) && ok;
-        kvdev::DebugOut(line + u" " + ini.GetString(test, key, u""));
+        lines.emplace_back(key, FormatReadingLineR4(r));
+        ok = batch.WriteString(test, key, lines.back().second) && ok;
     }
 
     const int lastOffset = m_readings.empty() ? 0 : m_readings.back().offsetMinutes;
     int y = 0, mo = 0, d = 0, h = 0, mi = 0;
     CivilFromMinutes(start + lastOffset, y, mo, d, h, mi);
-    ok = ini.WriteString(test, u"TestEndDate", DateText(d, mo, y, h, mi)) && ok;
+    ok = batch.WriteString(test, u"TestEndDate", DateText(d, mo, y, h, mi)) && ok;
+    ok = batch.Commit() && ok;
+
+    // What the file holds now, line by line, for the debugger.
+    for (const auto& [key, line] : lines)
+        kvdev::DebugOut(line + u" " + ini.GetString(test, key, u""));
     return ok;
 }

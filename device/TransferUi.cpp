@@ -6,7 +6,6 @@
 #include "platform/DateTime.h"
 #include "platform/Debug.h"
 #include "platform/Files.h"
-#include "platform/Profile.h"
 #include "platform/MessageBox.h"
 
 namespace kvdev {
@@ -75,10 +74,6 @@ bool MakeFoldersFor(const CString& filePath) {
     }
     const DWORD attrs = GetFileAttributesW(folder);
     return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool WriteProfileString(const CString& section, const CString& key, const CString& value, const CString& file) {
-    return WritePrivateProfileStringW(section, key, value, file) != FALSE;
 }
 
 void DebugOut(const CString& text) { OutputDebugStringW(text); }

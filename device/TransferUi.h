@@ -1,7 +1,7 @@
 #pragma once
 // What the transfer code (probe, ports, protocols, workers) needs of the rest
 // of the program, in one place: language texts, the message boxes it shows
-// from the worker thread, the clock for case names, and the file services of
+// from the worker thread, the clock for case names, and the folder service of
 // the case writer.
 #include "platform/CString.h"
 
@@ -27,8 +27,6 @@ LocalTime Now();
 
 // Creates the missing folders above a file path. False when they cannot be made.
 bool MakeFoldersFor(const CString& filePath);
-// One key written straight through the profile functions.
-bool WriteProfileString(const CString& section, const CString& key, const CString& value, const CString& file);
 // Debugger output.
 void DebugOut(const CString& text);
 

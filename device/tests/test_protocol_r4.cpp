@@ -3,6 +3,7 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "TransferTestEnv.h"
@@ -229,6 +230,21 @@ TEST_F(ProtocolR4Test, ALinkLostInTheSecondUserKeepsTheFirstUsersCase) {
     EXPECT_EQ(env.CountShown(u"Dialog Setting", u"IDS_DOWNLOAD_INCOMPLETE"), 1);
     EXPECT_EQ(g_progressState.load(), PROGRESS_ENDED);
     EXPECT_EQ(IniValue(env.CasePath(CaseName(1)), u"TEST 1", u"Count"), CString(u"1"));
+}
+
+TEST_F(ProtocolR4Test, ACaseThatCannotBeWrittenIsNotReportedAsSaved) {
+    // The case folder lies below a plain file: no folder can be made there.
+    const auto blocker = env.CaseFolder() / "blocker";
+    { std::ofstream(blocker) << "x"; }
+    env.config->m_strPatientFilePath = CString::FromUtf8((blocker / "data").string());
+    port.stream = Block(0x11, {kWorked});
+
+    EXPECT_EQ(protocol.Download(4), 0);
+
+    EXPECT_EQ(env.CountShown(u"Global Setting", u"IDS_FAILEDFILE"), 1);
+    EXPECT_EQ(env.CountShown(u"Case Setting", u"IDS_FILESAVE"), 0);
+    EXPECT_EQ(g_progressState.load(), PROGRESS_ENDED);
+    EXPECT_EQ(port.closes, 1);
 }
 
 TEST_F(ProtocolR4Test, RetryPromptTextFollowsTheOpenResultAndRetryConnectsAgain) {

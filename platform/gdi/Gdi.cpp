@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -1045,9 +1046,12 @@ int CDC::EndDoc() {
 int CDC::AbortDoc() {
     Record("AbortDoc", "");
     if (!d->printer || !d->inDoc) return SP_ERROR;
-    d->printer->abort();
+    const bool aborted = d->printer->abort();
     d->inDoc = false;
     d->EndOwn();
+    // A file output that could not be cancelled on the way is removed, so an
+    // aborted report never looks like a finished one.
+    if (!aborted && !d->printer->outputFileName().isEmpty()) QFile::remove(d->printer->outputFileName());
     return 1;
 }
 

@@ -91,6 +91,7 @@ QPageSize PageSizeFromPaperCode(short code) {
     const QPageSize::PageSizeId id = QPageSize::id(static_cast<int>(code));
     // Code 10 ("A4 small") and other aliases map onto the plain size; an unknown code stays invalid.
     if (id == QPageSize::Custom) return QPageSize();
+    if (id == QPageSize::A4Small) return QPageSize(QPageSize::A4);
     return QPageSize(id);
 }
 
