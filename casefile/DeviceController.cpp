@@ -330,8 +330,8 @@ BOOL CDeviceController::LoadCommon(Family family, unsigned extraKeys, int& lineK
 
     for (int i = 0; i < count; ++i) {
         const CString key = KeyOf(i + 1);
-        if (!ini.Has(test, key)) break;  // fewer lines than announced
-        const CString line = ini.Get(test, key, CString());
+        CString line;
+        if (!ini.TryGet(test, key, line)) break;  // fewer lines than announced
         const CString comment = ini.Get(test, CommentKeyOf(i + 1), CString());
 
         if (family == Family::R4) {
