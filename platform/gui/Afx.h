@@ -5,10 +5,11 @@
 // the rest of the program expects.
 #include "platform/CString.h"
 #include "platform/Geometry.h"
+#include "platform/MessageBox.h"
 #include "platform/Types.h"
 
-struct HWND__;
-using HWND = HWND__*;
+// HWND (an opaque window handle), IDOK..IDNO and the MB_ flags come from the
+// headless base.
 struct HMENU__;
 using HMENU = HMENU__*;
 struct HICON__;
@@ -30,13 +31,6 @@ using POSITION = __POSITION*;
 #define MAKELPARAM(l, h) ((LPARAM)(DWORD)MAKELONG(l, h))
 
 // ---- dialog results and standard ids --------------------------------------
-constexpr int IDOK = 1;
-constexpr int IDCANCEL = 2;
-constexpr int IDABORT = 3;
-constexpr int IDRETRY = 4;
-constexpr int IDIGNORE = 5;
-constexpr int IDYES = 6;
-constexpr int IDNO = 7;
 constexpr int IDCLOSE = 8;
 constexpr int IDHELP = 9;
 constexpr int IDC_STATIC = -1;

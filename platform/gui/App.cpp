@@ -27,7 +27,7 @@ QString Key(LPCTSTR section, LPCTSTR entry) {
 CWinApp::CWinApp(LPCTSTR appName) {
     g_app = this;
     m_pszAppName = appName ? appName : u"Korveld";
-    kv::SetMessageBoxCaption(m_pszAppName);
+    kv::SetAppName(m_pszAppName);
 }
 
 CWinApp::~CWinApp() {
@@ -156,6 +156,7 @@ int kv::AfxWinMain(int argc, char** argv) {
     static int s_argc = argc;
     QApplication qtApp(s_argc, argv);
     kv::EnsureApplication();
+    kv::InstallGuiMessageBoxes();
     CWinApp* app = AfxGetApp();
     if (!app) return 1;
     if (!app->InitInstance()) return app->ExitInstance();

@@ -27,6 +27,7 @@
 #include <QTreeWidget>
 #include <mutex>
 
+#include "platform/gui/PaintDC.h"
 #include "platform/gui/QtText.h"
 
 using kv::C;
@@ -204,6 +205,22 @@ void CButton::SetButtonStyle(UINT style, BOOL) {
     m_style = (m_style & ~0xFFFFu) | (style & 0xFFFF);
     if (QWidget* w = GetQWidget()) w->setProperty("kv_style", static_cast<qulonglong>(m_style));
     OnStyleChanged();
+}
+
+void CButton::OnPaint() {
+    auto* b = qobject_cast<QAbstractButton*>(GetQWidget());
+    if (!b || (m_style & BS_TYPEMASK) != BS_OWNERDRAW) { Default(); return; }
+    CPaintDC dc(this);
+    DRAWITEMSTRUCT item;
+    item.CtlType = ODT_BUTTON;
+    item.CtlID = m_nID;
+    item.hwndItem = m_hWnd;
+    item.pDC = &dc;
+    item.rcItem = RECT{0, 0, b->width(), b->height()};
+    if (b->isDown()) item.itemState |= ODS_SELECTED;
+    if (b->hasFocus()) item.itemState |= ODS_FOCUS;
+    if (!b->isEnabled()) item.itemState |= ODS_DISABLED;
+    DrawItem(&item);
 }
 
 void CButton::Click() {

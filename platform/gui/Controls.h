@@ -22,6 +22,22 @@ std::unique_ptr<CWnd> CreateControl(const ControlTemplate& t, QWidget* parent, c
 void NotifyParentCommand(CWnd* ctl, UINT code);
 }  // namespace kv
 
+struct DRAWITEMSTRUCT {
+    UINT CtlType = 0;
+    UINT CtlID = 0;
+    UINT itemID = 0;
+    UINT itemAction = 0;
+    UINT itemState = 0;
+    HWND hwndItem = nullptr;
+    CDC* pDC = nullptr;  // the painting layer's DC of the item
+    RECT rcItem;
+    DWORD_PTR itemData = 0;
+};
+using LPDRAWITEMSTRUCT = DRAWITEMSTRUCT*;
+constexpr UINT ODS_SELECTED = 0x0001, ODS_GRAYED = 0x0002, ODS_DISABLED = 0x0004, ODS_CHECKED = 0x0008;
+constexpr UINT ODS_FOCUS = 0x0010, ODS_DEFAULT = 0x0020, ODS_HOTLIGHT = 0x0040;
+constexpr UINT ODT_BUTTON = 4, ODT_HEADER = 100;
+
 class CStatic : public CWnd {
 public:
     BOOL Create(LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id = 0xFFFF);
@@ -44,9 +60,12 @@ public:
     // Clicks as a user would: check boxes toggle, auto radio buttons take the
     // check from their group, then the parent hears BN_CLICKED.
     void Click();
+    // Owner-drawn buttons (BS_OWNERDRAW) paint themselves through this.
+    virtual void DrawItem(LPDRAWITEMSTRUCT item) {}
 protected:
     QWidget* CreateWidget(QWidget* parent) override;
     void OnStyleChanged() override;
+    void OnPaint() override;
 };
 
 class CEdit : public CWnd {
@@ -192,21 +211,6 @@ struct HDITEMW {
     int fmt = 0;
 };
 using HDITEM = HDITEMW;
-struct DRAWITEMSTRUCT {
-    UINT CtlType = 0;
-    UINT CtlID = 0;
-    UINT itemID = 0;
-    UINT itemAction = 0;
-    UINT itemState = 0;
-    HWND hwndItem = nullptr;
-    CDC* pDC = nullptr;  // the painting layer's DC of the item
-    RECT rcItem;
-    DWORD_PTR itemData = 0;
-};
-using LPDRAWITEMSTRUCT = DRAWITEMSTRUCT*;
-constexpr UINT ODS_SELECTED = 0x0001, ODS_GRAYED = 0x0002, ODS_DISABLED = 0x0004, ODS_CHECKED = 0x0008;
-constexpr UINT ODS_FOCUS = 0x0010, ODS_DEFAULT = 0x0020, ODS_HOTLIGHT = 0x0040;
-constexpr UINT ODT_BUTTON = 4, ODT_HEADER = 100;
 
 using PFNLVCOMPARE = int (*)(LPARAM, LPARAM, LPARAM);
 

@@ -1,6 +1,8 @@
 #include "platform/gui/Dialog.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <cstdio>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -191,6 +193,10 @@ INT_PTR CDialog::DoModal() {
     INT_PTR r;
     if (kv::ModalDriver* driver = kv::ModalDriver::Current()) {
         r = driver->RunModal(*this, dynamic_cast<CPropertySheet*>(this) != nullptr);
+    } else if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        // Headless without a driver nobody could answer: say so instead of hanging.
+        std::fprintf(stderr, "modal dialog %u \"%s\" shown headless without a test driver\n", m_nIDTemplate, GetWindowText().ToUtf8().c_str());
+        r = IDCANCEL;
     } else {
         InitDialogNow();
         r = m_bEnded ? m_nModalResult : RunModalLoop();

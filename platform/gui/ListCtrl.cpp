@@ -180,6 +180,7 @@ QWidget* CListCtrl::CreateWidget(QWidget* parent) {
     t->setColumnCount(0);
     t->setSortingEnabled(false);
     t->header()->setStretchLastSection(false);
+    t->header()->setMinimumSectionSize(0);
     t->header()->setSectionsMovable(false);
     t->header()->setSectionsClickable(!(m_style & LVS_NOSORTHEADER));
     t->setItemDelegate(new ListDelegate(t));

@@ -22,11 +22,16 @@ std::string Utf8(const CString& s) { return s.ToUtf8(); }
 ModalDriver::ModalDriver(Failure onFailure) : m_fail(std::move(onFailure)) {
     EnsureApplication();
     m_previous = g_driver.exchange(this);
-    m_previousAnswerer = SetMessageBoxAnswerer([this](const MessageBoxCall& call) { return AnswerBox(call); });
+    // Boxes are answered on the UI thread, as the real ones are shown there.
+    m_previousHandler = SetMessageBoxHandler([this](const MessageBoxCall& call) {
+        int result = MessageBoxDefaultResult(call.flags);
+        RunOnUiThread([&] { result = AnswerBox(call); });
+        return result;
+    });
 }
 
 ModalDriver::~ModalDriver() {
-    SetMessageBoxAnswerer(m_previousAnswerer);
+    SetMessageBoxHandler(m_previousHandler);
     g_driver.store(m_previous);
     std::lock_guard<std::mutex> lock(m_mutex);
     for (const Exp& e : m_queue) Fail("expected but never shown: " + Describe(e));
@@ -120,7 +125,7 @@ int ModalDriver::AnswerBox(const MessageBoxCall& call) {
         m_boxes.push_back(call.text);
     }
     Exp e;
-    const int fallback = DefaultMessageBoxAnswer(call.type);
+    const int fallback = MessageBoxDefaultResult(call.flags);
     if (!PopFront(e)) {
         Fail("unexpected message box \"" + Utf8(call.text) + "\"");
         return fallback;

@@ -70,7 +70,7 @@ private:
     mutable std::mutex m_mutex;
     std::deque<Exp> m_queue;
     std::vector<CString> m_boxes;
-    MessageBoxAnswerer m_previousAnswerer;
+    MessageBoxHandler m_previousHandler;
     ModalDriver* m_previous = nullptr;
 };
 

@@ -24,6 +24,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/gui/MessageBoxes.h"
 #include "platform/gui/ModalDriver.h"
 #include "platform/gui/QtText.h"
 
@@ -251,7 +252,7 @@ CWnd* NearestWnd(const QWidget* w) {
 QWidget* WidgetOf(HWND h) {
     if (!h) return nullptr;
     std::lock_guard<std::mutex> lock(g_mapMutex);
-    auto* w = reinterpret_cast<QWidget*>(h);
+    auto* w = static_cast<QWidget*>(h);
     return g_map.count(w) ? w : nullptr;
 }
 
@@ -354,7 +355,7 @@ CWnd::~CWnd() {
 
 CWnd* CWnd::FromHandle(HWND h) {
     if (!h) return nullptr;
-    return kv::WndFromWidget(reinterpret_cast<QWidget*>(h));
+    return kv::WndFromWidget(static_cast<QWidget*>(h));
 }
 
 QWidget* CWnd::CreateWidget(QWidget* parent) { return new QWidget(parent); }
@@ -362,7 +363,7 @@ QWidget* CWnd::CreateWidget(QWidget* parent) { return new QWidget(parent); }
 void CWnd::AttachWidget(QWidget* w, UINT id, DWORD style) {
     kv::EnsureApplication();
     m_widget = w;
-    m_hWnd = reinterpret_cast<HWND>(w);
+    m_hWnd = static_cast<HWND>(w);
     m_nID = id;
     m_style = style;
     w->setProperty("kv_id", static_cast<int>(id));
@@ -399,7 +400,7 @@ BOOL CWnd::CreateIn(QWidget* parent, LPCTSTR windowName, DWORD style, const RECT
     cs.y = rect.top;
     cs.cx = rect.right - rect.left;
     cs.cy = rect.bottom - rect.top;
-    cs.hwndParent = parent ? reinterpret_cast<HWND>(parent) : nullptr;
+    cs.hwndParent = parent ? static_cast<HWND>(parent) : nullptr;
     if (!PreCreateWindow(cs)) return FALSE;
     m_style = cs.style;
     QWidget* w = CreateWidget(parent);
@@ -476,7 +477,7 @@ LRESULT CWnd::SendMessage(UINT msg, WPARAM w, LPARAM l) {
 BOOL CWnd::PostMessage(UINT msg, WPARAM w, LPARAM l) {
     HWND h = m_hWnd;
     std::lock_guard<std::mutex> lock(g_mapMutex);
-    auto* widget = reinterpret_cast<QWidget*>(h);
+    auto* widget = static_cast<QWidget*>(h);
     if (!h || !g_map.count(widget)) return FALSE;
     QMetaObject::invokeMethod(widget, [h, msg, w, l] {
         if (CWnd* target = CWnd::FromHandle(h)) target->WindowProc(msg, w, l);

@@ -28,7 +28,6 @@ public:
 
     HWND m_hWnd = nullptr;
     HWND GetSafeHwnd() const { return this ? m_hWnd : nullptr; }
-    operator HWND() const { return m_hWnd; }
     static CWnd* FromHandle(HWND h);
     static CWnd* FromHandlePermanent(HWND h) { return FromHandle(h); }
 
@@ -213,4 +212,3 @@ class QStringAdapter;
 }  // namespace kv
 
 CWnd* AfxGetMainWnd();
-int AfxMessageBox(LPCTSTR text, UINT type = 0, UINT helpId = 0);
