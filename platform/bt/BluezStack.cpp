@@ -26,6 +26,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/Cancel.h"
 #include "platform/bt/BtStack.h"
 
 namespace kv::bt {
@@ -228,7 +229,9 @@ public:
     bool Inquire(const std::string& radioId, std::vector<FoundDevice>& out) override {
         out.clear();
         if (!CallAdapter(radioId, QStringLiteral("StartDiscovery"))) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(kInquiryMs));
+        // The thread's cancel token (the scan dialog's Cancel) cuts the
+        // listening short; what was heard so far is still listed.
+        kv::Sleep(kInquiryMs, nullptr);
         const QString prefix = AdapterPath(radioId) + QLatin1Char('/');
         for (const auto& [path, ifaces] : ManagedObjects()) {
             if (!path.startsWith(prefix)) continue;

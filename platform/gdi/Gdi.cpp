@@ -913,7 +913,9 @@ BOOL CDC::CreateDC(LPCTSTR driver, LPCTSTR device, LPCTSTR output, const DEVMODE
         pr->setOutputFileName(QString::fromUtf16(output));
         pr->setResolution(300);
     } else {
-        const CString name = device && *device ? CString(device) : GetDefaultPrinterName();
+        CString name = device && *device ? CString(device) : CString();
+        if (name.IsEmpty() && devMode) name = devMode->DeviceName();
+        if (name.IsEmpty()) name = GetDefaultPrinterName();
         DEVMODE probe;
         if (name.IsEmpty() || !GetPrinterDevMode(name, &probe)) return FALSE;
         pr = MakeNamedPrinter(name);

@@ -221,7 +221,8 @@ public:
     BOOL AttachImage(QImage* image);
     void Detach();
     BOOL CreateCompatibleDC(CDC* dc);
-    // A printer DC: device is the printer's name; a non-empty output is a PDF file
+    // A printer DC: device is the printer's name (else the DEVMODE's, else the
+    // default printer); a non-empty output is a PDF file
     // written instead of printing. The DEVMODE supplies paper, orientation, copies
     // and (dmPrintQuality > 0) the resolution in dots per inch.
     BOOL CreateDC(LPCTSTR driver, LPCTSTR device, LPCTSTR output, const DEVMODE* devMode);

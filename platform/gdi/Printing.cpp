@@ -69,6 +69,8 @@ CString C(const QString& s) { return CString(std::u16string(reinterpret_cast<con
 
 std::mutex g_handlerLock;
 PrintDialogHandler g_handler;
+bool g_hasSelection = false;
+DEVMODE g_selection;
 
 }  // namespace
 
@@ -134,6 +136,31 @@ void DevModeFromPrinter(const QPrinter& printer, DEVMODE* dm) {
     if (code > 0) dm->dmPaperSize = code;
     dm->dmOrientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
     dm->dmCopies = static_cast<short>(std::max(1, printer.copyCount()));
+}
+
+BOOL GetAppPrinterDefaults(DEVMODE* dm) {
+    if (!dm) return FALSE;
+    {
+        std::lock_guard<std::mutex> lock(g_handlerLock);
+        if (g_hasSelection) {
+            *dm = g_selection;
+            return TRUE;
+        }
+    }
+    const CString def = GetDefaultPrinterName();
+    return !def.IsEmpty() && GetPrinterDevMode(def, dm);
+}
+
+void SelectAppPrinter(const DEVMODE& dm) {
+    std::lock_guard<std::mutex> lock(g_handlerLock);
+    g_selection = dm;
+    g_hasSelection = true;
+}
+
+void ClearAppPrinterSelection() {
+    std::lock_guard<std::mutex> lock(g_handlerLock);
+    g_hasSelection = false;
+    g_selection = DEVMODE{};
 }
 
 void SetPrintDialogHandler(PrintDialogHandler handler) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 
 #include "platform/gdi/Gdi.h"
 
@@ -210,6 +211,50 @@ TEST(Shapes, EllipseAndPieStayInsideTheirBox) {
     EXPECT_EQ(img.pixel(10, 10), qRgb(0, 0, 255));
     EXPECT_EQ(img.pixel(30, 10), qRgb(255, 255, 255));
     EXPECT_EQ(img.pixel(10, 30), qRgb(255, 255, 255));
+}
+
+TEST(Shapes, HatchBrushesShowTheBackgroundOnlyWhenOpaque) {
+    for (int mode : {OPAQUE, TRANSPARENT}) {
+        QImage img(16, 16, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        CDC dc;
+        ASSERT_TRUE(dc.AttachImage(&img));
+        dc.SetBkMode(mode);
+        dc.SetBkColor(RGB(0, 0, 255));
+        CBrush hatch(HS_CROSS, RGB(255, 0, 0));
+        const CRect r(0, 0, 16, 16);
+        dc.FillRect(&r, &hatch);
+        int red = 0, blue = 0, white = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const QRgb p = img.pixel(x, y);
+                red += p == qRgb(255, 0, 0);
+                blue += p == qRgb(0, 0, 255);
+                white += p == qRgb(255, 255, 255);
+            }
+        EXPECT_GT(red, 0) << mode;
+        EXPECT_EQ(red + (mode == OPAQUE ? blue : white), 256) << mode;
+    }
+}
+
+TEST(Targets, AnOutsidePainterIsGivenBackAsItWas) {
+    QImage img(20, 20, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter painter(&img);
+    painter.setPen(QColor(1, 2, 3));
+    painter.translate(5, 5);
+    {
+        CDC dc;
+        ASSERT_TRUE(dc.AttachPainter(&painter));
+        dc.SetViewportOrg(2, 2);
+        dc.SetPixel(0, 0, RGB(255, 0, 0));
+        dc.IntersectClipRect(0, 0, 1, 1);
+    }
+    EXPECT_EQ(painter.pen().color(), QColor(1, 2, 3));
+    EXPECT_EQ(painter.worldTransform(), QTransform::fromTranslate(5, 5));
+    EXPECT_FALSE(painter.hasClipping());
+    painter.end();
+    EXPECT_EQ(img.pixel(2, 2), qRgb(255, 0, 0)) << "the DC's own mapping starts at the device origin";
 }
 
 }  // namespace

@@ -78,6 +78,26 @@ TEST(PrintDialog, DeviceNamesAreKeptWholeAndUnknownPrintersRefused) {
     EXPECT_FALSE(dc.CreateDC(nullptr, u"no printer of this name", nullptr, nullptr));
 }
 
+TEST(PrintDialog, TheApplicationSelectionOutlivesTheDialog) {
+    ClearAppPrinterSelection();
+    DEVMODE none;
+    const bool anyPrinter = !GetDefaultPrinterName().IsEmpty();
+    EXPECT_EQ(GetAppPrinterDefaults(&none) != FALSE, anyPrinter) << "without a selection: the default printer, if any";
+    DEVMODE chosen;
+    chosen.SetDeviceName(CString(u"Clinic laser"));
+    chosen.dmOrientation = DMORIENT_LANDSCAPE;
+    chosen.dmPaperSize = DMPAPER_B5;
+    chosen.dmFields = DM_ORIENTATION | DM_PAPERSIZE;
+    SelectAppPrinter(chosen);
+    DEVMODE back;
+    ASSERT_TRUE(GetAppPrinterDefaults(&back));
+    EXPECT_EQ(back.DeviceName(), CString(u"Clinic laser"));
+    EXPECT_EQ(back.dmOrientation, DMORIENT_LANDSCAPE);
+    EXPECT_EQ(back.dmPaperSize, DMPAPER_B5);
+    ClearAppPrinterSelection();
+    EXPECT_EQ(GetAppPrinterDefaults(&back) != FALSE, anyPrinter);
+}
+
 TEST(PrinterDc, PrintsPagesToPdfWithThePaperAndResolutionAsked) {
     QTemporaryDir dir;
     dir.setAutoRemove(qEnvironmentVariableIsEmpty("KV_KEEP_PDF"));

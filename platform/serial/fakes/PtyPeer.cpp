@@ -64,7 +64,9 @@ long long PtyPeer::NowMs() const {
 
 void PtyPeer::Queue(const std::vector<std::uint8_t>& bytes, int delayMs, int gapMs) {
     // Caller holds m_mutex. Replies keep their order behind what is queued.
-    long long due = std::max(NowMs() + delayMs, m_lastDue);
+    // Behind what is still pending, keeping the gap between bytes.
+    long long due = NowMs() + delayMs;
+    if (!m_out.empty()) due = std::max(due, m_lastDue + gapMs);
     for (size_t i = 0; i < bytes.size(); ++i) {
         if (i > 0) due += gapMs;
         m_out.push_back({due, bytes[i]});

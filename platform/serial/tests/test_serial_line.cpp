@@ -96,3 +96,29 @@ TEST(SerialLine, BytesGoBothWays) {
     EXPECT_TRUE(peer.WaitReceived(2, 1000));
     EXPECT_EQ(peer.Received(), (std::vector<std::uint8_t>{0x40, 0x8F}));
 }
+
+TEST(PtyPeerHarness, EchoKeepsItsGapsAndChatterNeverStops) {
+    PtyPeer peer;
+    peer.Echo(true, 0, 40);
+    SerialLine a;
+    ASSERT_EQ(a.Open(peer.Path(), Line(9600)), OpenError::None);
+    COMMTIMEOUTS t;
+    t.ReadIntervalTimeout = 20;  // shorter than the echo's gaps
+    t.ReadTotalTimeoutConstant = 1000;
+    a.SetTimeouts(t);
+    const unsigned char q[] = {1, 2, 3};
+    ASSERT_TRUE(a.Write(q, 3));
+    unsigned char r[3] = {};
+    // The interval ends the read after the first echoed byte.
+    EXPECT_EQ(a.Read(r, 3), 1);
+    EXPECT_EQ(r[0], 1);
+    peer.Echo(false);
+
+    peer.Chatter(true, 1, 0x33);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    unsigned char buf[64];
+    t.ReadIntervalTimeout = 50;
+    a.SetTimeouts(t);
+    EXPECT_EQ(a.Read(buf, sizeof buf), static_cast<int>(sizeof buf));
+    EXPECT_EQ(buf[63], 0x33);
+}
