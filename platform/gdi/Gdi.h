@@ -101,6 +101,8 @@ public:
     // Size in tenths of a point for the DC's vertical resolution (96 dpi without a DC).
     BOOL CreatePointFont(int pointSizeTenths, LPCTSTR faceName, CDC* dc = nullptr);
     BOOL CreatePointFontIndirect(const LOGFONT* lf, CDC* dc = nullptr);
+    // A font standing for a Qt font (a window's font), as a character height in pixels.
+    BOOL CreateFromQFont(const QFont& font);
     int GetLogFont(LOGFONT* lf) const;
     const LOGFONT& LogFont() const { return m_lf; }
     // The Qt font this one stands for (face substituted, height in pixels).

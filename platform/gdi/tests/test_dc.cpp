@@ -88,6 +88,32 @@ TEST(MemoryDc, BitBltCopiesTheOffScreenPicture) {
     EXPECT_EQ(bmp.GetBitmapDimension(), CSize(30, 20));
 }
 
+TEST(MemoryDc, SeveralMemoryDcsTakeTurnsWithoutPainterClashes) {
+    static int warnings = 0;
+    warnings = 0;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
+        if (m.contains(QStringLiteral("QPainter"))) ++warnings;
+    });
+    CDC a, b;
+    a.CreateCompatibleDC(nullptr);
+    b.CreateCompatibleDC(nullptr);
+    CBitmap ba, bb;
+    ba.CreateCompatibleBitmap(&a, 8, 8);
+    bb.CreateCompatibleBitmap(&b, 8, 8);
+    for (int round = 0; round < 3; ++round) {
+        CBitmap* oa = a.SelectObject(&ba);
+        CBitmap* ob = b.SelectObject(&bb);
+        a.SetPixel(1, 1, RGB(round, 0, 0));
+        b.SetPixel(1, 1, RGB(0, round, 0));
+        a.SelectObject(oa);
+        b.SelectObject(ob);
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(warnings, 0);
+    EXPECT_EQ(ba.Image().pixel(1, 1), qRgb(2, 0, 0));
+    EXPECT_EQ(bb.Image().pixel(1, 1), qRgb(0, 2, 0));
+}
+
 TEST(MemoryDc, StretchBltScalesAndRasterOpsCombine) {
     QImage src(4, 4, QImage::Format_RGB32);
     src.fill(qRgb(0, 0, 255));
