@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <unistd.h>
 
+#include "platform/gdi/Gdi.h"
 #include "platform/gui/Dialog.h"
 #include "platform/gui/tests/GuiTestUtil.h"
 
@@ -263,6 +264,20 @@ TEST(Controls, SortedComboPrefixSearchAndSpinBuddy) {
         date->UserSetTime(nullptr);
         EXPECT_EQ(date->GetTime(got), GDT_NONE);
         EXPECT_EQ(dlg.m_dateChanges, 1);
+    });
+}
+
+TEST(Controls, WindowFontsComeFromFontObjects) {
+    CControlsDlg dlg;
+    InDialog(dlg, [&](CDialog& d) {
+        CFont big;
+        ASSERT_TRUE(big.CreatePointFont(180, u"Verdana"));
+        CWnd* path = d.GetDlgItem(IDC_PATH);
+        path->SetFont(&big);
+        EXPECT_EQ(path->GetQWidget()->font().pixelSize(), big.ToQFont().pixelSize());
+        CFont* back = path->GetFont();
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->ToQFont().pixelSize(), big.ToQFont().pixelSize());
     });
 }
 
