@@ -30,6 +30,12 @@ bool CCaseIni::Has(const CString& section, const CString& key) const {
     return m_file && m_file->GetString(section, key, kAbsent) != kAbsent;
 }
 
+bool CCaseIni::TryGet(const CString& section, const CString& key, CString& value) const {
+    if (!m_file) return false;
+    value = m_file->GetString(section, key, kAbsent);
+    return value != kAbsent;
+}
+
 void CCaseIni::Set(const CString& section, const CString& key, const CString& value) {
     if (!m_file) {
         m_queueFailed = true;

@@ -18,6 +18,8 @@ public:
     CString Get(const CString& section, const CString& key, const CString& def) const;
     int GetInt(const CString& section, const CString& key, int def) const;
     bool Has(const CString& section, const CString& key) const;
+    // The stored value; false when the key is missing.
+    bool TryGet(const CString& section, const CString& key, CString& value) const;
 
     // Queue writes; Commit writes them all and reports whether every one landed.
     void Set(const CString& section, const CString& key, const CString& value);

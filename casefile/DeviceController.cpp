@@ -100,15 +100,17 @@ int ReadDuration(const CCaseIni& ini, const CString& section, const char16_t* ke
     return v == 255 ? 0 : v;
 }
 
-// A special-period time: hour 255 means none, then minute 255 means none.
+// A special-period time: hour 255 means none, then minute 255 means none. The
+// writers store the record's own "none", -1, so a negative part means none too
+// (it would otherwise give a start of -61 minutes).
 void ReadSpecialTime(const CCaseIni& ini, const CString& section, const char16_t* hourKey,
                      const char16_t* minKey, int32_t& hour, int32_t& minute, int32_t& total) {
     hour = ini.GetInt(section, hourKey, 255);
     minute = ini.GetInt(section, minKey, 255);
-    if (hour == 255) {
+    if (hour == 255 || hour < 0) {
         hour = -1;
         total = -1;
-    } else if (minute == 255) {
+    } else if (minute == 255 || minute < 0) {
         minute = -1;
         total = -1;
     } else {
@@ -328,8 +330,8 @@ BOOL CDeviceController::LoadCommon(Family family, unsigned extraKeys, int& lineK
 
     for (int i = 0; i < count; ++i) {
         const CString key = KeyOf(i + 1);
-        if (!ini.Has(test, key)) break;  // fewer lines than announced
-        const CString line = ini.Get(test, key, CString());
+        CString line;
+        if (!ini.TryGet(test, key, line)) break;  // fewer lines than announced
         const CString comment = ini.Get(test, CommentKeyOf(i + 1), CString());
 
         if (family == Family::R4) {

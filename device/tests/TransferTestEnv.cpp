@@ -33,7 +33,7 @@ void LoadLanguage(const std::filesystem::path& appDir) {
 }
 }  // namespace
 
-TransferEnv::TransferEnv() {
+TransferEnv::TransferEnv(bool answerBoxes) : m_answerBoxes(answerBoxes) {
     m_folder = MakeFolder();
     LoadLanguage(m_folder);
     config = std::make_unique<CConfigManager>();
@@ -46,6 +46,8 @@ TransferEnv::TransferEnv() {
     g_progressState = PROGRESS_NOT_STARTED;
     g_progressPercent = 0;
     g_progressText = CString();
+    if (!m_answerBoxes)
+        return;
     m_previous = kv::SetMessageBoxHandler([this](const kv::MessageBoxCall& call) {
         const ShownBox box{call.text, call.flags, g_progressState.load()};
         if (onShow)
@@ -63,7 +65,8 @@ TransferEnv::TransferEnv() {
 }
 
 TransferEnv::~TransferEnv() {
-    kv::SetMessageBoxHandler(m_previous);
+    if (m_answerBoxes)
+        kv::SetMessageBoxHandler(m_previous);
     SetLanguageAppDirectoryProvider(nullptr);
     kv::SetClock(nullptr);
     kvdev::ResetTransferCancel();

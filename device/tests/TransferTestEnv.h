@@ -29,7 +29,9 @@ struct ShownBox {
 
 class TransferEnv {
 public:
-    TransferEnv();
+    // answerBoxes false: message boxes are left to whoever answers them
+    // (the GUI tests' modal driver).
+    explicit TransferEnv(bool answerBoxes = true);
     ~TransferEnv();
 
     // Answers for the next boxes in order; a box beyond the script gets its
@@ -54,6 +56,7 @@ private:
     std::vector<ShownBox> m_shown;
     std::filesystem::path m_folder;
     kv::MessageBoxHandler m_previous;
+    bool m_answerBoxes = true;
     CConfigManager* m_previousConfig = nullptr;
 };
 

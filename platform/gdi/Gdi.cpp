@@ -304,6 +304,21 @@ BOOL CFont::CreatePointFontIndirect(const LOGFONT* lf, CDC* dc) {
     return CreateFontIndirect(&l);
 }
 
+BOOL CFont::CreateFromQFont(const QFont& font) {
+    LOGFONT lf;
+    int px = font.pixelSize();
+    if (px <= 0) px = static_cast<int>(std::lround(font.pointSizeF() * 96.0 / 72.0));
+    lf.lfHeight = -std::max(1, px);
+    lf.lfWeight = static_cast<LONG>(font.weight());
+    lf.lfItalic = font.italic() ? 1 : 0;
+    lf.lfUnderline = font.underline() ? 1 : 0;
+    lf.lfStrikeOut = font.strikeOut() ? 1 : 0;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    const QString family = font.families().value(0, font.family());
+    CopyFaceName(lf, reinterpret_cast<const char16_t*>(family.utf16()));
+    return CreateFontIndirect(&lf);
+}
+
 int CFont::GetLogFont(LOGFONT* lf) const {
     if (!lf || !m_created) return 0;
     *lf = m_lf;
@@ -784,7 +799,10 @@ struct CDC::Impl {
         if (!bitmapPixels) bitmapPixels = GdiStock::Get().bitmap.Shared();
         image = bitmapPixels.get();
         device = image;
-        Begin(image);
+        // Every memory DC without a bitmap of its own shares the 1 x 1 stock
+        // bitmap; nothing is painted there, so no painter is started on it.
+        if (bitmapPixels == GdiStock::Get().bitmap.Shared()) EndOwn();
+        else Begin(image);
     }
 };
 
@@ -913,7 +931,9 @@ BOOL CDC::CreateDC(LPCTSTR driver, LPCTSTR device, LPCTSTR output, const DEVMODE
         pr->setOutputFileName(QString::fromUtf16(output));
         pr->setResolution(300);
     } else {
-        const CString name = device && *device ? CString(device) : GetDefaultPrinterName();
+        CString name = device && *device ? CString(device) : CString();
+        if (name.IsEmpty() && devMode) name = devMode->DeviceName();
+        if (name.IsEmpty()) name = GetDefaultPrinterName();
         DEVMODE probe;
         if (name.IsEmpty() || !GetPrinterDevMode(name, &probe)) return FALSE;
         pr = MakeNamedPrinter(name);

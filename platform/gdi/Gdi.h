@@ -101,6 +101,8 @@ public:
     // Size in tenths of a point for the DC's vertical resolution (96 dpi without a DC).
     BOOL CreatePointFont(int pointSizeTenths, LPCTSTR faceName, CDC* dc = nullptr);
     BOOL CreatePointFontIndirect(const LOGFONT* lf, CDC* dc = nullptr);
+    // A font standing for a Qt font (a window's font), as a character height in pixels.
+    BOOL CreateFromQFont(const QFont& font);
     int GetLogFont(LOGFONT* lf) const;
     const LOGFONT& LogFont() const { return m_lf; }
     // The Qt font this one stands for (face substituted, height in pixels).
@@ -221,7 +223,8 @@ public:
     BOOL AttachImage(QImage* image);
     void Detach();
     BOOL CreateCompatibleDC(CDC* dc);
-    // A printer DC: device is the printer's name; a non-empty output is a PDF file
+    // A printer DC: device is the printer's name (else the DEVMODE's, else the
+    // default printer); a non-empty output is a PDF file
     // written instead of printing. The DEVMODE supplies paper, orientation, copies
     // and (dmPrintQuality > 0) the resolution in dots per inch.
     BOOL CreateDC(LPCTSTR driver, LPCTSTR device, LPCTSTR output, const DEVMODE* devMode);

@@ -10,7 +10,6 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
@@ -21,6 +20,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "platform/MessageBox.h"
 #include "platform/gdi/GdiInternal.h"
 
 namespace kvgdi {
@@ -69,6 +69,8 @@ CString C(const QString& s) { return CString(std::u16string(reinterpret_cast<con
 
 std::mutex g_handlerLock;
 PrintDialogHandler g_handler;
+bool g_hasSelection = false;
+DEVMODE g_selection;
 
 }  // namespace
 
@@ -136,6 +138,31 @@ void DevModeFromPrinter(const QPrinter& printer, DEVMODE* dm) {
     dm->dmCopies = static_cast<short>(std::max(1, printer.copyCount()));
 }
 
+BOOL GetAppPrinterDefaults(DEVMODE* dm) {
+    if (!dm) return FALSE;
+    {
+        std::lock_guard<std::mutex> lock(g_handlerLock);
+        if (g_hasSelection) {
+            *dm = g_selection;
+            return TRUE;
+        }
+    }
+    const CString def = GetDefaultPrinterName();
+    return !def.IsEmpty() && GetPrinterDevMode(def, dm);
+}
+
+void SelectAppPrinter(const DEVMODE& dm) {
+    std::lock_guard<std::mutex> lock(g_handlerLock);
+    g_selection = dm;
+    g_hasSelection = true;
+}
+
+void ClearAppPrinterSelection() {
+    std::lock_guard<std::mutex> lock(g_handlerLock);
+    g_hasSelection = false;
+    g_selection = DEVMODE{};
+}
+
 void SetPrintDialogHandler(PrintDialogHandler handler) {
     std::lock_guard<std::mutex> lock(g_handlerLock);
     g_handler = std::move(handler);
@@ -147,13 +174,13 @@ namespace {
 const short kOfferedPapers[] = {DMPAPER_A4, DMPAPER_B5, DMPAPER_LETTER, DMPAPER_A5, DMPAPER_A3, DMPAPER_LEGAL, DMPAPER_B4};
 
 INT_PTR BuiltInDialog(DEVMODE& dm, BOOL setupOnly, QWidget* owner) {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return 2;
     const std::vector<CString> printers = EnumPrinterNames();
     if (printers.empty()) {
-        QMessageBox::warning(owner, QCoreApplication::applicationName(),
-                             QCoreApplication::translate("Print", "No printer is installed."));
-        return 2;
+        // Through the program's message boxes, so that scripted tests can answer it.
+        AfxMessageBox(u"No printer is installed.", MB_OK | MB_ICONEXCLAMATION);
+        return IDCANCEL;
     }
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return IDCANCEL;
     QDialog dlg(owner);
     dlg.setWindowTitle(setupOnly ? QCoreApplication::translate("Print", "Print Setup")
                                  : QCoreApplication::translate("Print", "Print"));
@@ -185,12 +212,12 @@ INT_PTR BuiltInDialog(DEVMODE& dm, BOOL setupOnly, QWidget* owner) {
     auto* v = new QVBoxLayout(&dlg);
     v->addLayout(form);
     v->addWidget(buttons);
-    if (dlg.exec() != QDialog::Accepted) return 2;
+    if (dlg.exec() != QDialog::Accepted) return IDCANCEL;
     dm.SetDeviceName(C(printer->currentText()));
     dm.dmPaperSize = static_cast<short>(paper->currentData().toInt());
     dm.dmOrientation = landscape->isChecked() ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
     dm.dmFields |= DM_PAPERSIZE | DM_ORIENTATION;
-    return 1;
+    return IDOK;
 }
 
 }  // namespace

@@ -70,6 +70,13 @@ void ApplyDevModeToPrinter(const DEVMODE& devMode, QPrinter& printer);
 // Reads the printer's current settings back into a DEVMODE.
 void DevModeFromPrinter(const QPrinter& printer, DEVMODE* devMode);
 
+// The application's printer selection, which printing and print preview use.
+// The defaults are the selection once one was made, else the default printer's
+// settings; FALSE when there is neither (no printer installed).
+BOOL GetAppPrinterDefaults(DEVMODE* devMode);
+void SelectAppPrinter(const DEVMODE& devMode);
+void ClearAppPrinterSelection();
+
 // The print dialog: with setupOnly it chooses printer, paper and orientation;
 // otherwise it is the dialog shown before printing. devMode carries the
 // starting choice in and the user's choice out; IDOK (1) or IDCANCEL (2).

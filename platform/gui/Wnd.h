@@ -172,6 +172,8 @@ public:
 
     // The Qt side.
     QWidget* GetQWidget() const { return m_widget.data(); }
+    // The widget placed in the parent (a scroll area around a view's canvas); the window's own otherwise.
+    QWidget* OuterWidget() const { return m_outer ? m_outer.data() : m_widget.data(); }
     // Makes `w` this window's widget (the layer's control factories use it).
     void AttachWidget(QWidget* w, UINT id, DWORD style);
 
@@ -182,6 +184,7 @@ protected:
     virtual void OnStyleChanged() {}
 
     QPointer<QWidget> m_widget;
+    QPointer<QWidget> m_outer;
     UINT m_nID = 0;
     DWORD m_style = 0;
     DWORD m_exStyle = 0;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 
 #include "platform/gdi/Gdi.h"
 
@@ -85,6 +86,32 @@ TEST(MemoryDc, BitBltCopiesTheOffScreenPicture) {
     mem.SelectObject(&bmp);
     EXPECT_EQ(mem.GetPixel(0, 5), RGB(255, 0, 0));
     EXPECT_EQ(bmp.GetBitmapDimension(), CSize(30, 20));
+}
+
+TEST(MemoryDc, SeveralMemoryDcsTakeTurnsWithoutPainterClashes) {
+    static int warnings = 0;
+    warnings = 0;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
+        if (m.contains(QStringLiteral("QPainter"))) ++warnings;
+    });
+    CDC a, b;
+    a.CreateCompatibleDC(nullptr);
+    b.CreateCompatibleDC(nullptr);
+    CBitmap ba, bb;
+    ba.CreateCompatibleBitmap(&a, 8, 8);
+    bb.CreateCompatibleBitmap(&b, 8, 8);
+    for (int round = 0; round < 3; ++round) {
+        CBitmap* oa = a.SelectObject(&ba);
+        CBitmap* ob = b.SelectObject(&bb);
+        a.SetPixel(1, 1, RGB(round, 0, 0));
+        b.SetPixel(1, 1, RGB(0, round, 0));
+        a.SelectObject(oa);
+        b.SelectObject(ob);
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(warnings, 0);
+    EXPECT_EQ(ba.Image().pixel(1, 1), qRgb(2, 0, 0));
+    EXPECT_EQ(bb.Image().pixel(1, 1), qRgb(0, 2, 0));
 }
 
 TEST(MemoryDc, StretchBltScalesAndRasterOpsCombine) {
@@ -210,6 +237,50 @@ TEST(Shapes, EllipseAndPieStayInsideTheirBox) {
     EXPECT_EQ(img.pixel(10, 10), qRgb(0, 0, 255));
     EXPECT_EQ(img.pixel(30, 10), qRgb(255, 255, 255));
     EXPECT_EQ(img.pixel(10, 30), qRgb(255, 255, 255));
+}
+
+TEST(Shapes, HatchBrushesShowTheBackgroundOnlyWhenOpaque) {
+    for (int mode : {OPAQUE, TRANSPARENT}) {
+        QImage img(16, 16, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        CDC dc;
+        ASSERT_TRUE(dc.AttachImage(&img));
+        dc.SetBkMode(mode);
+        dc.SetBkColor(RGB(0, 0, 255));
+        CBrush hatch(HS_CROSS, RGB(255, 0, 0));
+        const CRect r(0, 0, 16, 16);
+        dc.FillRect(&r, &hatch);
+        int red = 0, blue = 0, white = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const QRgb p = img.pixel(x, y);
+                red += p == qRgb(255, 0, 0);
+                blue += p == qRgb(0, 0, 255);
+                white += p == qRgb(255, 255, 255);
+            }
+        EXPECT_GT(red, 0) << mode;
+        EXPECT_EQ(red + (mode == OPAQUE ? blue : white), 256) << mode;
+    }
+}
+
+TEST(Targets, AnOutsidePainterIsGivenBackAsItWas) {
+    QImage img(20, 20, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter painter(&img);
+    painter.setPen(QColor(1, 2, 3));
+    painter.translate(5, 5);
+    {
+        CDC dc;
+        ASSERT_TRUE(dc.AttachPainter(&painter));
+        dc.SetViewportOrg(2, 2);
+        dc.SetPixel(0, 0, RGB(255, 0, 0));
+        dc.IntersectClipRect(0, 0, 1, 1);
+    }
+    EXPECT_EQ(painter.pen().color(), QColor(1, 2, 3));
+    EXPECT_EQ(painter.worldTransform(), QTransform::fromTranslate(5, 5));
+    EXPECT_FALSE(painter.hasClipping());
+    painter.end();
+    EXPECT_EQ(img.pixel(2, 2), qRgb(255, 0, 0)) << "the DC's own mapping starts at the device origin";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "platform/MessageBox.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Printing.h"
 
@@ -65,6 +66,17 @@ TEST(PrintDialog, TheReplaceableHandlerChoosesPrinterPaperAndOrientation) {
     SetPrintDialogHandler({});
 }
 
+TEST(PrintDialog, WithoutPrintersTheUserIsToldAndNothingChanges) {
+    if (!EnumPrinterNames().empty()) GTEST_SKIP() << "this machine has printers";
+    kv::MessageBoxScript script;
+    script.Expect(IDOK, CString(u"No printer"));
+    DEVMODE dm;
+    dm.dmOrientation = DMORIENT_LANDSCAPE;
+    EXPECT_EQ(RunPrintDialog(dm, TRUE), IDCANCEL);
+    EXPECT_EQ(dm.dmOrientation, DMORIENT_LANDSCAPE);
+    EXPECT_TRUE(script.Problems().IsEmpty()) << script.Problems().ToUtf8();
+}
+
 TEST(PrintDialog, DeviceNamesAreKeptWholeAndUnknownPrintersRefused) {
     DEVMODE dm;
     const CString longName(u'q', 300);
@@ -76,6 +88,26 @@ TEST(PrintDialog, DeviceNamesAreKeptWholeAndUnknownPrintersRefused) {
     EXPECT_FALSE(GetPrinterDevMode(u"no printer of this name", &out));
     CDC dc;
     EXPECT_FALSE(dc.CreateDC(nullptr, u"no printer of this name", nullptr, nullptr));
+}
+
+TEST(PrintDialog, TheApplicationSelectionOutlivesTheDialog) {
+    ClearAppPrinterSelection();
+    DEVMODE none;
+    const bool anyPrinter = !GetDefaultPrinterName().IsEmpty();
+    EXPECT_EQ(GetAppPrinterDefaults(&none) != FALSE, anyPrinter) << "without a selection: the default printer, if any";
+    DEVMODE chosen;
+    chosen.SetDeviceName(CString(u"Clinic laser"));
+    chosen.dmOrientation = DMORIENT_LANDSCAPE;
+    chosen.dmPaperSize = DMPAPER_B5;
+    chosen.dmFields = DM_ORIENTATION | DM_PAPERSIZE;
+    SelectAppPrinter(chosen);
+    DEVMODE back;
+    ASSERT_TRUE(GetAppPrinterDefaults(&back));
+    EXPECT_EQ(back.DeviceName(), CString(u"Clinic laser"));
+    EXPECT_EQ(back.dmOrientation, DMORIENT_LANDSCAPE);
+    EXPECT_EQ(back.dmPaperSize, DMPAPER_B5);
+    ClearAppPrinterSelection();
+    EXPECT_EQ(GetAppPrinterDefaults(&back) != FALSE, anyPrinter);
 }
 
 TEST(PrinterDc, PrintsPagesToPdfWithThePaperAndResolutionAsked) {

@@ -217,4 +217,25 @@ TEST(Fonts, HeightsInPixelsAndPoints) {
     EXPECT_EQ(t.dc.GetCurrentFont(), &chars);
 }
 
+TEST(Fonts, AWindowFontBecomesALogicalFont) {
+    QFont q(QStringLiteral("DejaVu Serif"));
+    q.setPixelSize(15);
+    q.setBold(true);
+    q.setItalic(true);
+    CFont f;
+    ASSERT_TRUE(f.CreateFromQFont(q));
+    EXPECT_EQ(f.LogFont().lfHeight, -15);
+    EXPECT_EQ(f.LogFont().lfWeight, FW_BOLD);
+    EXPECT_EQ(f.LogFont().lfItalic, 1);
+    EXPECT_EQ(CString(f.LogFont().lfFaceName), CString(u"DejaVu Serif"));
+    const QFont back = f.ToQFont();
+    EXPECT_EQ(back.pixelSize(), 15);
+    EXPECT_EQ(back.families().value(0), QStringLiteral("DejaVu Serif"));
+    QFont pt(QStringLiteral("DejaVu Sans"), 9);
+    CFont g;
+    ASSERT_TRUE(g.CreateFromQFont(pt));
+    EXPECT_EQ(g.LogFont().lfHeight, -12) << "9 pt on a 96 dpi screen";
+    EXPECT_FALSE(g.CreateFromQFont(pt)) << "a created font is not created again";
+}
+
 }  // namespace
