@@ -1111,27 +1111,50 @@ CBitmap* CDC::SelectObject(CBitmap* bitmap) {
 
 int CDC::SelectObject(CRgn* region) { return SelectClipRgn(region); }
 
-CGdiObject* CDC::SelectStockObject(int index) {
+CGdiObject* StockObject(int index) {
     GdiStock& s = GdiStock::Get();
     switch (index) {
-        case WHITE_PEN: return SelectObject(&s.whitePen);
-        case BLACK_PEN: return SelectObject(&s.blackPen);
-        case NULL_PEN: return SelectObject(&s.nullPen);
-        case WHITE_BRUSH: return SelectObject(&s.white);
-        case LTGRAY_BRUSH: return SelectObject(&s.ltgray);
-        case GRAY_BRUSH: return SelectObject(&s.gray);
-        case DKGRAY_BRUSH: return SelectObject(&s.dkgray);
-        case BLACK_BRUSH: return SelectObject(&s.black);
-        case NULL_BRUSH: return SelectObject(&s.null);
+        case WHITE_PEN: return &s.whitePen;
+        case BLACK_PEN: return &s.blackPen;
+        case NULL_PEN: return &s.nullPen;
+        case WHITE_BRUSH: return &s.white;
+        case LTGRAY_BRUSH: return &s.ltgray;
+        case GRAY_BRUSH: return &s.gray;
+        case DKGRAY_BRUSH: return &s.dkgray;
+        case BLACK_BRUSH: return &s.black;
+        case NULL_BRUSH: return &s.null;
         case SYSTEM_FONT:
-        case DEVICE_DEFAULT_FONT: return SelectObject(&s.system);
+        case DEVICE_DEFAULT_FONT: return &s.system;
         case DEFAULT_GUI_FONT:
-        case ANSI_VAR_FONT: return SelectObject(&s.gui);
+        case ANSI_VAR_FONT: return &s.gui;
         case OEM_FIXED_FONT:
         case ANSI_FIXED_FONT:
-        case SYSTEM_FIXED_FONT: return SelectObject(&s.fixed);
+        case SYSTEM_FIXED_FONT: return &s.fixed;
     }
     return nullptr;
+}
+
+HGDIOBJ GetStockObject(int index) {
+    // The handle is the most derived object's address, as FromHandle reads it.
+    CGdiObject* o = StockObject(index);
+    if (auto* p = dynamic_cast<CPen*>(o)) return p;
+    if (auto* b = dynamic_cast<CBrush*>(o)) return b;
+    if (auto* f = dynamic_cast<CFont*>(o)) return f;
+    return nullptr;
+}
+
+CGdiObject* CDC::SelectObject(CGdiObject* object) {
+    if (auto* p = dynamic_cast<CPen*>(object)) return SelectObject(p);
+    if (auto* b = dynamic_cast<CBrush*>(object)) return SelectObject(b);
+    if (auto* f = dynamic_cast<CFont*>(object)) return SelectObject(f);
+    if (auto* m = dynamic_cast<CBitmap*>(object)) return SelectObject(m);
+    if (auto* r = dynamic_cast<CRgn*>(object)) SelectClipRgn(r);
+    return nullptr;
+}
+
+CGdiObject* CDC::SelectStockObject(int index) {
+    CGdiObject* o = StockObject(index);
+    return o ? SelectObject(o) : nullptr;
 }
 
 CPen* CDC::GetCurrentPen() const { return d->st.pen; }

@@ -258,6 +258,9 @@ public:
     CFont* SelectObject(CFont* font);
     CBitmap* SelectObject(CBitmap* bitmap);
     int SelectObject(CRgn* region);
+    // Any object, as SelectStockObject hands them out; returns the previous object
+    // of the same kind (null for a region or an object that is not created).
+    CGdiObject* SelectObject(CGdiObject* object);
     CGdiObject* SelectStockObject(int index);
     CPen* GetCurrentPen() const;
     CBrush* GetCurrentBrush() const;
@@ -399,6 +402,11 @@ private:
     CDrawRecorder m_log;
     QImage m_image;
 };
+
+// Stock objects as handles: cast to HBRUSH, HPEN or HFONT, or hand to SelectObject.
+using HGDIOBJ = void*;
+HGDIOBJ GetStockObject(int index);
+CGdiObject* StockObject(int index);
 
 // COLORREF <-> Qt colour.
 class QColor;

@@ -24,6 +24,12 @@ TEST(DcState, SelectObjectReturnsThePreviousObject) {
     EXPECT_EQ(white->Colour(), RGB(255, 255, 255));
     EXPECT_EQ(dc.SelectStockObject(NULL_BRUSH), &brush);
     EXPECT_EQ(dc.GetCurrentBrush()->Style(), BS_NULL);
+    // Handing back what SelectStockObject returned restores it, as a plain object.
+    CGdiObject* previous = dc.SelectStockObject(WHITE_BRUSH);
+    EXPECT_EQ(dc.SelectObject(previous), StockObject(WHITE_BRUSH));
+    EXPECT_EQ(dc.GetCurrentBrush()->Style(), BS_NULL);
+    EXPECT_EQ(CBrush::FromHandle(static_cast<HBRUSH>(GetStockObject(NULL_BRUSH))), dc.GetCurrentBrush());
+    EXPECT_EQ(CPen::FromHandle(static_cast<HPEN>(GetStockObject(BLACK_PEN))), stock);
     CPen notCreated;
     EXPECT_EQ(dc.SelectObject(&notCreated), nullptr);
     EXPECT_EQ(dc.GetCurrentPen(), stock);
