@@ -24,6 +24,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/gdi/Gdi.h"
 #include "platform/gui/MessageBoxes.h"
 #include "platform/gui/ModalDriver.h"
 #include "platform/gui/QtText.h"
@@ -765,6 +766,22 @@ BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT flags) {
 }
 
 void CWnd::SetIcon(HICON, BOOL) {}
+
+void CWnd::SetFont(CFont* font, BOOL redraw) {
+    QWidget* w = m_widget.data();
+    if (!w || !font) return;
+    w->setFont(font->ToQFont());
+    if (redraw) w->update();
+}
+
+CFont* CWnd::GetFont() const {
+    QWidget* w = m_widget.data();
+    if (!w) return nullptr;
+    if (!m_font) m_font = std::make_unique<CFont>();
+    m_font->DeleteObject();
+    m_font->CreateFromQFont(w->font());
+    return m_font.get();
+}
 
 CWnd* CWnd::GetParent() const {
     QWidget* w = m_widget.data();

@@ -18,6 +18,7 @@ class QTimer;
 class CDC;
 class CScrollBar;
 class CMenu;
+class CFont;
 
 class CWnd : public CCmdTarget {
 public:
@@ -138,7 +139,9 @@ public:
     void SetDlgCtrlID(int id) { m_nID = static_cast<UINT>(id); }
     CWnd* GetNextDlgTabItem(CWnd* ctl, BOOL previous = FALSE) const;
     CWnd* GetWindow(UINT cmd) const;
-    void SetFont(void* font, BOOL redraw = TRUE) {}
+    // The window's font (a dialog's controls take the dialog's).
+    void SetFont(CFont* font, BOOL redraw = TRUE);
+    CFont* GetFont() const;
 
     // Dialog-item helpers (also used by dialogs and property pages).
     void SetDlgItemText(int id, LPCTSTR text);
@@ -191,6 +194,7 @@ protected:
     bool m_ownsWidget = false;   // destroy the widget with this object
     std::map<UINT_PTR, QTimer*> m_timers;
     SCROLLINFO m_scroll[2];
+    mutable std::unique_ptr<CFont> m_font;  // what GetFont hands out
 
     friend class kv_WndFriend;
     friend struct kv_WndAccess;
