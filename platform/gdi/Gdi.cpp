@@ -1968,8 +1968,19 @@ int CDC::DrawText(LPCTSTR text, int count, LPRECT rect, UINT format) {
         const QStringList paras = s.split(u'\n');
         for (const QString& para : paras) {
             if (format & DT_WORDBREAK) {
-                // Prefix characters are stripped after wrapping; measure without them.
-                for (const QString& l : WrapParagraph(para, m, width)) addLine(l);
+                // Wrap what will be shown: the prefix marks go first, the marked
+                // character keeps its underline on whichever line it lands.
+                int mark = -1;
+                const QString shown = (format & DT_NOPREFIX) ? para : StripPrefix(para, &mark);
+                int pos = 0;
+                for (const QString& l : WrapParagraph(shown, m, width)) {
+                    const int start = std::max(0, static_cast<int>(shown.indexOf(l, pos)));
+                    TextLine t;
+                    t.text = l;
+                    if (mark >= start && mark < start + l.size()) t.underline = mark - start;
+                    lines.push_back(t);
+                    pos = start + static_cast<int>(l.size());
+                }
             } else {
                 addLine(para);
             }
