@@ -1,5 +1,7 @@
-// The download and upload commands of the document.
+// The download and upload commands of the document: the transfer session
+// runs them with the document's device controller.
 #include "ui/KvdDoc.h"
+#include "ui/TransferSession.h"
 
-void CKvdDoc::OnDownload() {}
-void CKvdDoc::OnUpload() {}
+void CKvdDoc::OnDownload() { kvui::RunDownload(m_pController); }
+void CKvdDoc::OnUpload() { kvui::RunUpload(m_pController); }

@@ -128,6 +128,13 @@ TEST(DrawText, PrefixAmpersandIsHiddenUnlessNoPrefix) {
     EXPECT_EQ(a.Width(), t.dc.GetTextExtent(CString(u"Open")).cx);
     EXPECT_EQ(b.Width(), t.dc.GetTextExtent(CString(u"&Open")).cx);
     EXPECT_EQ(c.Width(), t.dc.GetTextExtent(CString(u"A&B")).cx);
+
+    // Wrapping measures the text as shown: prefixes take no room.
+    const int room = t.dc.GetTextExtent(CString(u"Open data")).cx;
+    CRect w1(0, 0, room, 0), w2(0, 0, room, 0);
+    EXPECT_EQ(t.dc.DrawText(CString(u"&Open d&ata"), &w1, DT_CALCRECT | DT_WORDBREAK),
+              t.dc.DrawText(CString(u"Open data"), &w2, DT_CALCRECT | DT_WORDBREAK));
+    EXPECT_EQ(w1, w2);
 }
 
 TEST(TextOut, ColourAndBackgroundMode) {
