@@ -61,9 +61,9 @@ TEST(DrawText, SingleLineAlignmentPlacesTheTextInTheRectangle) {
         EXPECT_EQ(h, (box.Height() - ext.cy) / 2 + ext.cy) << c.name << ": offset to the bottom of the text";
         const CRect ink = Ink(t.image);
         ASSERT_FALSE(ink.IsRectEmpty()) << c.name;
-        if (c.flags == DT_LEFT) EXPECT_NEAR(ink.left, box.left, 3) << c.name;
-        if (c.flags == DT_RIGHT) EXPECT_NEAR(ink.right, box.right, 3) << c.name;
-        if (c.flags == DT_CENTER) EXPECT_NEAR((ink.left + ink.right) / 2, (box.left + box.right) / 2, 2) << c.name;
+        if (c.flags == DT_LEFT) { EXPECT_NEAR(ink.left, box.left, 3) << c.name; }
+        if (c.flags == DT_RIGHT) { EXPECT_NEAR(ink.right, box.right, 3) << c.name; }
+        if (c.flags == DT_CENTER) { EXPECT_NEAR((ink.left + ink.right) / 2, (box.left + box.right) / 2, 2) << c.name; }
         EXPECT_NEAR((ink.top + ink.bottom) / 2, (box.top + box.bottom) / 2, 4) << c.name;
     }
 }
