@@ -557,6 +557,11 @@ void CScrollView::SetScrollSizes(int, SIZE total, const SIZE& page, const SIZE& 
     UpdateBars();
 }
 
+void CScrollView::OnSize(UINT type, int cx, int cy) {
+    CView::OnSize(type, cx, cy);
+    UpdateBars();
+}
+
 void CScrollView::UpdateBars() {
     auto* area = qobject_cast<QAbstractScrollArea*>(m_outer.data());
     QWidget* vp = GetQWidget();
@@ -814,11 +819,10 @@ CDocTemplate::CDocTemplate(UINT resourceId, CRuntimeClass* docClass, CRuntimeCla
 CDocTemplate::~CDocTemplate() = default;
 
 CSingleDocTemplate::~CSingleDocTemplate() {
-    if (m_pOnlyDoc) {
-        m_pOnlyDoc->m_pDocTemplate = nullptr;
-        if (m_pOnlyDoc->m_bAutoDelete) delete m_pOnlyDoc;
-    }
+    // The frame (and its view) first, then the one document the template kept.
     delete m_pFrame;
+    if (m_pOnlyDoc) m_pOnlyDoc->m_pDocTemplate = nullptr;
+    delete m_pOnlyDoc;
 }
 
 CDocument* CSingleDocTemplate::OpenDocumentFile(LPCTSTR path, BOOL makeVisible) {

@@ -282,6 +282,7 @@ public:
 
 protected:
     QWidget* CreateWidget(QWidget* parent) override;
+    void OnSize(UINT type, int cx, int cy) override;
     void UpdateBars();
     CSize m_total{0, 0};
     CSize m_page{0, 0};

@@ -349,7 +349,8 @@ CWnd::~CWnd() {
     m_timers.clear();
     if (QWidget* w = m_widget.data()) {
         Unregister(w, this);
-        if (m_ownsWidget && !kv::WndFromWidget(w)) delete w;
+        QWidget* outer = m_outer.data();
+        if (m_ownsWidget && !kv::WndFromWidget(w)) delete (outer ? outer : w);
     }
     if (g_capture == this) g_capture = nullptr;
 }

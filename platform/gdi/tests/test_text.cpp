@@ -61,9 +61,9 @@ TEST(DrawText, SingleLineAlignmentPlacesTheTextInTheRectangle) {
         EXPECT_EQ(h, (box.Height() - ext.cy) / 2 + ext.cy) << c.name << ": offset to the bottom of the text";
         const CRect ink = Ink(t.image);
         ASSERT_FALSE(ink.IsRectEmpty()) << c.name;
-        if (c.flags == DT_LEFT) EXPECT_NEAR(ink.left, box.left, 3) << c.name;
-        if (c.flags == DT_RIGHT) EXPECT_NEAR(ink.right, box.right, 3) << c.name;
-        if (c.flags == DT_CENTER) EXPECT_NEAR((ink.left + ink.right) / 2, (box.left + box.right) / 2, 2) << c.name;
+        if (c.flags == DT_LEFT) { EXPECT_NEAR(ink.left, box.left, 3) << c.name; }
+        if (c.flags == DT_RIGHT) { EXPECT_NEAR(ink.right, box.right, 3) << c.name; }
+        if (c.flags == DT_CENTER) { EXPECT_NEAR((ink.left + ink.right) / 2, (box.left + box.right) / 2, 2) << c.name; }
         EXPECT_NEAR((ink.top + ink.bottom) / 2, (box.top + box.bottom) / 2, 4) << c.name;
     }
 }
@@ -128,6 +128,13 @@ TEST(DrawText, PrefixAmpersandIsHiddenUnlessNoPrefix) {
     EXPECT_EQ(a.Width(), t.dc.GetTextExtent(CString(u"Open")).cx);
     EXPECT_EQ(b.Width(), t.dc.GetTextExtent(CString(u"&Open")).cx);
     EXPECT_EQ(c.Width(), t.dc.GetTextExtent(CString(u"A&B")).cx);
+
+    // Wrapping measures the text as shown: prefixes take no room.
+    const int room = t.dc.GetTextExtent(CString(u"Open data")).cx;
+    CRect w1(0, 0, room, 0), w2(0, 0, room, 0);
+    EXPECT_EQ(t.dc.DrawText(CString(u"&Open d&ata"), &w1, DT_CALCRECT | DT_WORDBREAK),
+              t.dc.DrawText(CString(u"Open data"), &w2, DT_CALCRECT | DT_WORDBREAK));
+    EXPECT_EQ(w1, w2);
 }
 
 TEST(TextOut, ColourAndBackgroundMode) {

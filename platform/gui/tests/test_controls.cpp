@@ -2,7 +2,11 @@
 // report list, combo boxes, spin buttons, date pickers.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QKeyEvent>
+#include <atomic>
+#include <thread>
 #include <QFile>
 #include <QTemporaryDir>
 #include <unistd.h>
@@ -15,7 +19,7 @@ namespace {
 
 constexpr UINT IDD_CONTROLS = 9301;
 constexpr int IDC_FOLDERS = 1401, IDC_PATH = 1402, IDC_BAR = 1403, IDC_LIST = 1404, IDC_COMBO = 1405;
-constexpr int IDC_SPIN = 1406, IDC_BUDDY = 1407, IDC_DATE = 1408;
+constexpr int IDC_SPIN = 1406, IDC_BUDDY = 1407, IDC_DATE = 1408, IDC_NOTES = 1409;
 
 KV_DIALOG_TEMPLATE(Controls, {IDD_CONTROLS, "Controls", 300, 200, {
     {IDC_FOLDERS, kv::Ctl::ListBox, LBS_NOTIFY, "", 5, 5, 100, 80},
@@ -26,6 +30,7 @@ KV_DIALOG_TEMPLATE(Controls, {IDD_CONTROLS, "Controls", 300, 200, {
     {IDC_BUDDY, kv::Ctl::Edit, ES_NUMBER, "", 210, 90, 40, 12},
     {IDC_SPIN, kv::Ctl::Spin, UDS_SETBUDDYINT | UDS_ALIGNRIGHT, "", 250, 90, 10, 12},
     {IDC_DATE, kv::Ctl::DateTime, DTS_SHOWNONE, "", 210, 110, 80, 12},
+    {IDC_NOTES, kv::Ctl::Edit, ES_MULTILINE | ES_WANTRETURN, "", 210, 130, 80, 40},
 }});
 
 struct Scroll {
@@ -39,7 +44,16 @@ public:
     std::vector<Scroll> m_scrolls;
     std::vector<UINT> m_notes;
     int m_dateChanges = 0;
+    int m_comboChanges = 0;
+    std::vector<UINT> m_keys;
     CString m_folderChosen;
+    BOOL PreTranslateMessage(MSG* msg) override {
+        if (msg->message == WM_KEYDOWN) {
+            m_keys.push_back(static_cast<UINT>(msg->wParam));
+            return msg->wParam == VK_F1;  // F1 is taken here, others go on
+        }
+        return CDialog::PreTranslateMessage(msg);
+    }
 protected:
     void OnHScroll(UINT code, UINT pos, CScrollBar* bar) override {
         if (bar && bar->GetDlgCtrlID() == IDC_BAR) m_scrolls.push_back({code, static_cast<int>(pos)});
@@ -77,6 +91,7 @@ protected:
         }
     }
     void OnDateChange(NMHDR*, LRESULT* result) { ++m_dateChanges; *result = 0; }
+    void OnComboChange() { ++m_comboChanges; }
     bool GetListRowExcluded(int row) { return static_cast<CListCtrl*>(GetDlgItem(IDC_LIST))->GetItemData(row) == 1; }
     DECLARE_MESSAGE_MAP()
 };
@@ -88,6 +103,7 @@ BEGIN_MESSAGE_MAP(CControlsDlg, CDialog)
     ON_NOTIFY(LVN_ENDLABELEDIT, IDC_LIST, &CControlsDlg::OnEndEdit)
     ON_NOTIFY(NM_CUSTOMDRAW, IDC_LIST, &CControlsDlg::OnCustomDraw)
     ON_NOTIFY(DTN_DATETIMECHANGE, IDC_DATE, &CControlsDlg::OnDateChange)
+    ON_CBN_SELCHANGE(IDC_COMBO, &CControlsDlg::OnComboChange)
     ON_WM_HSCROLL()
 END_MESSAGE_MAP()
 
@@ -242,6 +258,11 @@ TEST(Controls, SortedComboPrefixSearchAndSpinBuddy) {
         EXPECT_EQ(combo->FindString(1, u"REPORT"), 2);  // after the start, wrapping
         EXPECT_EQ(combo->FindStringExact(-1, u"report"), CB_ERR);
         EXPECT_EQ(combo->GetCurSel(), CB_ERR);
+        combo->SetCurSel(1);
+        EXPECT_EQ(dlg.m_comboChanges, 0);  // set by code: no notification
+        combo->Choose(2);
+        EXPECT_EQ(dlg.m_comboChanges, 1);
+        EXPECT_EQ(combo->GetCurSel(), 2);
 
         auto* spin = static_cast<CSpinButtonCtrl*>(d.GetDlgItem(IDC_SPIN));
         spin->SetBuddy(d.GetDlgItem(IDC_BUDDY));
@@ -279,6 +300,50 @@ TEST(Controls, WindowFontsComeFromFontObjects) {
         ASSERT_NE(back, nullptr);
         EXPECT_EQ(back->ToQFont().pixelSize(), big.ToQFont().pixelSize());
     });
+}
+
+TEST(Controls, KeysPassPreTranslateMessageOfTheWindowsAbove) {
+    CControlsDlg dlg;
+    InDialog(dlg, [&](CDialog& d) {
+        QWidget* edit = d.GetDlgItem(IDC_BUDDY)->GetQWidget();
+        QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+        QKeyEvent digit(QEvent::KeyPress, Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
+        QCoreApplication::sendEvent(edit, &f1);
+        QCoreApplication::sendEvent(edit, &digit);
+        EXPECT_EQ(dlg.m_keys, (std::vector<UINT>{VK_F1, '7'}));
+        EXPECT_EQ(d.GetDlgItemInt(IDC_BUDDY), 7u);  // not taken: the edit got it
+    });
+}
+
+TEST(Controls, MultiLineEditGivesCrLfAndKeepsItsLimit) {
+    CControlsDlg dlg;
+    InDialog(dlg, [&](CDialog& d) {
+        auto* notes = static_cast<CEdit*>(d.GetDlgItem(IDC_NOTES));
+        notes->SetWindowText(u"first\r\nsecond");
+        EXPECT_EQ(notes->GetLineCount(), 2);
+        EXPECT_EQ(notes->GetWindowText(), CString(u"first\r\nsecond"));
+        notes->LimitText(8);
+        kv::TypeDlgItemText(&d, IDC_NOTES, u"abc\r\ndefghij");
+        EXPECT_EQ(notes->GetWindowText(), CString(u"abc\r\ndef"));  // CR LF counts two
+    });
+}
+
+TEST(Controls, SaveDialogFromWorkerThread) {
+    kv::ModalDriver driver(kvtest::GTestFailure());
+    driver.ExpectFileDialog(u"/tmp/readings.csv");
+    std::atomic<bool> done{false};
+    CString chosen;
+    INT_PTR result = 0;
+    std::thread worker([&] {
+        CFileDialog save(FALSE, u"csv", u"case.csv", OFN_OVERWRITEPROMPT, u"CSV (*.csv)|*.csv||");
+        result = save.DoModal();
+        chosen = save.GetPathName();
+        done = true;
+    });
+    EXPECT_TRUE(driver.PumpUntil([&] { return done.load(); }));
+    worker.join();
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(chosen, CString(u"/tmp/readings.csv"));
 }
 
 TEST(Controls, DialogRendersToPng) {
