@@ -100,6 +100,12 @@ void CTransferProgressDlg::OnTimer(UINT_PTR id) {
         Finish(false);
         return;
     case PROGRESS_SAVED:
+        // A download of all users saves a case per user: the dialog stays
+        // (and Cancel stays possible) until the worker is through with all.
+        if (m_pWorkerDone && !workerEnded) {
+            m_progress.SetPos(percent);
+            return;
+        }
         if (m_nTimer)
             KillTimer(m_nTimer);
         m_nTimer = 0;

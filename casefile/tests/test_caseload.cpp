@@ -94,6 +94,12 @@ TEST(CaseLoadR4, ShortLinesWithANegativeOffset) {
     EXPECT_EQ(c.allReadings[1].marker, 1);
     EXPECT_EQ(c.allReadings[3].errorCode, 6);  // failed measurement: implausible values, excluded
     EXPECT_EQ(c.allReadings[2].comment, CString(u"patient asked"));
+    // No birthday in the file: today, at midnight.
+    const COleDateTime today = COleDateTime::GetCurrentTime();
+    EXPECT_EQ(c.birthday.GetYear(), today.GetYear());
+    EXPECT_EQ(c.birthday.GetMonth(), today.GetMonth());
+    EXPECT_EQ(c.birthday.GetDay(), today.GetDay());
+    EXPECT_EQ(c.birthday.GetHour(), 0);
 }
 
 TEST(CaseLoadR4, LineKindIsDecidedOnEveryLoad) {
@@ -364,4 +370,34 @@ TEST(ReadingLineParse, ValidityNeedsACalendarDate) {
     r.pulse = 70;
     r.mean = 80;  // mean must lie above diastolic
     EXPECT_FALSE(IsValidReading(r));
+}
+
+TEST(CaseLoadNegative, ReadingTimeOutsideTheCalendar) {
+    // Start at the last minutes the calendar holds; the second reading falls past it.
+    const std::string text =
+        "[PATIENT DATA]\r\nTest Count=1\r\n[TEST 1]\r\nYearBegin=9999\r\nMonthBegin=12\r\nDayBegin=31\r\n"
+        "HourBegin=23\r\nMinBegin=50\r\nCount=2\r\n"
+        "1=00007850485D00050000000000\r\n2=00007850485D001E0000000000\r\n";
+    ScratchDir dir;
+    casetest::WriteBytes(dir.File("edge.kvc"), text);
+    {
+        // Families that date by the low offset digits stop at such a reading.
+        ModelScope model(MODEL_R2);
+        CDeviceControllerR2 c;
+        c.SetCasePath(dir.File("edge.kvc"));
+        EXPECT_FALSE(c.LoadCase());
+        EXPECT_EQ(c.allReadings.size(), 1u);
+    }
+    {
+        // HV9 keeps it, undated and excluded.
+        ModelScope model(MODEL_HV9);
+        CDeviceControllerHV9 c;
+        c.SetCasePath(dir.File("edge.kvc"));
+        ASSERT_TRUE(c.LoadCase());
+        ASSERT_EQ(c.allReadings.size(), 2u);
+        EXPECT_EQ(c.allReadings[1].year, -1);
+        EXPECT_EQ(c.allReadings[1].minute, -1);
+        EXPECT_EQ(c.allReadings[1].included, 0);
+        EXPECT_EQ(c.validReadings.size(), 1u);
+    }
 }

@@ -319,3 +319,29 @@ TEST(StatisticsArrays, HelpersAndTies) {
     EXPECT_FALSE(CDeviceController::CheckReadingOrder({}));
     EXPECT_TRUE(CDeviceController::CheckReadingOrder({rs[1]}));
 }
+
+TEST(StatisticsRegression, CrossPointAsTheReportDefinesIt) {
+    // x = 1, 2, 3, 4 and y = 1, 1, 5, 3: Sxx 5, Syy 11, Sxy 5, so b1 1, a1 0,
+    // b2 5/11, a2 15/11, k = 1 - a1 a2 = 1; X = (b2 + b1 a2) / k + 0.5 = 2.318,
+    // Y = (b1 + a1 b2) / k + 0.5 = 1.5 (the lines themselves meet at 2.5, 2.5).
+    CDeviceController c;
+    const int sys[] = {1, 2, 3, 4}, dia[] = {1, 1, 5, 3};
+    for (int i = 0; i < 4; ++i) {
+        BpReading r;
+        r.systolic = sys[i];
+        r.diastolic = dia[i];
+        c.allReadings.push_back(r);
+    }
+    c.header.Count = 4;
+    c.noSplit = 1;
+    ASSERT_TRUE(c.SplitReadings());
+    ASSERT_TRUE(c.ComputeSummary());
+    ASSERT_TRUE(c.ComputeRegression());
+    EXPECT_DOUBLE_EQ(c.values.slopeB1, 1.0);
+    EXPECT_NEAR(c.values.interceptA1, 0.0, 1e-12);
+    EXPECT_DOUBLE_EQ(c.values.slopeB2, 5.0 / 11);
+    EXPECT_DOUBLE_EQ(c.values.interceptA2, 15.0 / 11);
+    EXPECT_EQ(c.values.crossX, 2);
+    EXPECT_EQ(c.values.crossY, 1);
+    EXPECT_NEAR(c.values.oneMinusB1, 0.0, 1e-12);
+}

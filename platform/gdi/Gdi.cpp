@@ -304,6 +304,21 @@ BOOL CFont::CreatePointFontIndirect(const LOGFONT* lf, CDC* dc) {
     return CreateFontIndirect(&l);
 }
 
+BOOL CFont::CreateFromQFont(const QFont& font) {
+    LOGFONT lf;
+    int px = font.pixelSize();
+    if (px <= 0) px = static_cast<int>(std::lround(font.pointSizeF() * 96.0 / 72.0));
+    lf.lfHeight = -std::max(1, px);
+    lf.lfWeight = static_cast<LONG>(font.weight());
+    lf.lfItalic = font.italic() ? 1 : 0;
+    lf.lfUnderline = font.underline() ? 1 : 0;
+    lf.lfStrikeOut = font.strikeOut() ? 1 : 0;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    const QString family = font.families().value(0, font.family());
+    CopyFaceName(lf, reinterpret_cast<const char16_t*>(family.utf16()));
+    return CreateFontIndirect(&lf);
+}
+
 int CFont::GetLogFont(LOGFONT* lf) const {
     if (!lf || !m_created) return 0;
     *lf = m_lf;
@@ -784,7 +799,10 @@ struct CDC::Impl {
         if (!bitmapPixels) bitmapPixels = GdiStock::Get().bitmap.Shared();
         image = bitmapPixels.get();
         device = image;
-        Begin(image);
+        // Every memory DC without a bitmap of its own shares the 1 x 1 stock
+        // bitmap; nothing is painted there, so no painter is started on it.
+        if (bitmapPixels == GdiStock::Get().bitmap.Shared()) EndOwn();
+        else Begin(image);
     }
 };
 
@@ -1003,7 +1021,7 @@ int CDC::GetDeviceCaps(int index) const {
 // ---- printing -------------------------------------------------------------------------
 
 int CDC::StartDoc(LPDOCINFO info) {
-    Record("StartDoc", Join({info && info->lpszDocName ? CString(info->lpszDocName) : CString()}));
+    if (m_recorder) Record("StartDoc", Join({info && info->lpszDocName ? CString(info->lpszDocName) : CString()}));
     if (!d->printer || d->inDoc) return SP_ERROR;
     if (info && info->lpszDocName) d->printer->setDocName(QString::fromUtf16(info->lpszDocName));
     if (info && info->lpszOutput && *info->lpszOutput) {
@@ -1023,7 +1041,7 @@ int CDC::StartDoc(LPCTSTR docName) {
 }
 
 int CDC::StartPage() {
-    Record("StartPage", "");
+    if (m_recorder) Record("StartPage", "");
     if (!d->printer || !d->inDoc) return SP_ERROR;
     if (d->pages > 0 && !d->printer->newPage()) return SP_ERROR;
     ++d->pages;
@@ -1031,12 +1049,12 @@ int CDC::StartPage() {
 }
 
 int CDC::EndPage() {
-    Record("EndPage", "");
+    if (m_recorder) Record("EndPage", "");
     return d->printer && d->inDoc ? 1 : SP_ERROR;
 }
 
 int CDC::EndDoc() {
-    Record("EndDoc", "");
+    if (m_recorder) Record("EndDoc", "");
     if (!d->printer || !d->inDoc) return SP_ERROR;
     d->inDoc = false;
     const bool ok = d->own && d->own->end();
@@ -1046,7 +1064,7 @@ int CDC::EndDoc() {
 }
 
 int CDC::AbortDoc() {
-    Record("AbortDoc", "");
+    if (m_recorder) Record("AbortDoc", "");
     if (!d->printer || !d->inDoc) return SP_ERROR;
     const bool aborted = d->printer->abort();
     d->inDoc = false;
@@ -1061,7 +1079,7 @@ int CDC::AbortDoc() {
 
 CPen* CDC::SelectObject(CPen* pen) {
     if (!pen || !pen->IsCreated()) return nullptr;
-    Record("SelectObject", pen->Describe());
+    if (m_recorder) Record("SelectObject", pen->Describe());
     CPen* old = d->st.pen;
     d->SelectPenValues(pen);
     return old;
@@ -1069,7 +1087,7 @@ CPen* CDC::SelectObject(CPen* pen) {
 
 CBrush* CDC::SelectObject(CBrush* brush) {
     if (!brush || !brush->IsCreated()) return nullptr;
-    Record("SelectObject", brush->Describe());
+    if (m_recorder) Record("SelectObject", brush->Describe());
     CBrush* old = d->st.brush;
     d->SelectBrushValues(brush);
     return old;
@@ -1077,7 +1095,7 @@ CBrush* CDC::SelectObject(CBrush* brush) {
 
 CFont* CDC::SelectObject(CFont* font) {
     if (!font || !font->IsCreated()) return nullptr;
-    Record("SelectObject", font->Describe());
+    if (m_recorder) Record("SelectObject", font->Describe());
     CFont* old = d->st.font;
     d->SelectFontValues(font);
     return old;
@@ -1085,7 +1103,7 @@ CFont* CDC::SelectObject(CFont* font) {
 
 CBitmap* CDC::SelectObject(CBitmap* bitmap) {
     if (!bitmap || !bitmap->IsCreated() || !d->memory) return nullptr;
-    Record("SelectObject", bitmap->Describe());
+    if (m_recorder) Record("SelectObject", bitmap->Describe());
     CBitmap* old = d->st.bitmap;
     if (old != bitmap) d->TargetBitmap(bitmap);
     return old;
@@ -1093,27 +1111,50 @@ CBitmap* CDC::SelectObject(CBitmap* bitmap) {
 
 int CDC::SelectObject(CRgn* region) { return SelectClipRgn(region); }
 
-CGdiObject* CDC::SelectStockObject(int index) {
+CGdiObject* StockObject(int index) {
     GdiStock& s = GdiStock::Get();
     switch (index) {
-        case WHITE_PEN: return SelectObject(&s.whitePen);
-        case BLACK_PEN: return SelectObject(&s.blackPen);
-        case NULL_PEN: return SelectObject(&s.nullPen);
-        case WHITE_BRUSH: return SelectObject(&s.white);
-        case LTGRAY_BRUSH: return SelectObject(&s.ltgray);
-        case GRAY_BRUSH: return SelectObject(&s.gray);
-        case DKGRAY_BRUSH: return SelectObject(&s.dkgray);
-        case BLACK_BRUSH: return SelectObject(&s.black);
-        case NULL_BRUSH: return SelectObject(&s.null);
+        case WHITE_PEN: return &s.whitePen;
+        case BLACK_PEN: return &s.blackPen;
+        case NULL_PEN: return &s.nullPen;
+        case WHITE_BRUSH: return &s.white;
+        case LTGRAY_BRUSH: return &s.ltgray;
+        case GRAY_BRUSH: return &s.gray;
+        case DKGRAY_BRUSH: return &s.dkgray;
+        case BLACK_BRUSH: return &s.black;
+        case NULL_BRUSH: return &s.null;
         case SYSTEM_FONT:
-        case DEVICE_DEFAULT_FONT: return SelectObject(&s.system);
+        case DEVICE_DEFAULT_FONT: return &s.system;
         case DEFAULT_GUI_FONT:
-        case ANSI_VAR_FONT: return SelectObject(&s.gui);
+        case ANSI_VAR_FONT: return &s.gui;
         case OEM_FIXED_FONT:
         case ANSI_FIXED_FONT:
-        case SYSTEM_FIXED_FONT: return SelectObject(&s.fixed);
+        case SYSTEM_FIXED_FONT: return &s.fixed;
     }
     return nullptr;
+}
+
+HGDIOBJ GetStockObject(int index) {
+    // The handle is the most derived object's address, as FromHandle reads it.
+    CGdiObject* o = StockObject(index);
+    if (auto* p = dynamic_cast<CPen*>(o)) return p;
+    if (auto* b = dynamic_cast<CBrush*>(o)) return b;
+    if (auto* f = dynamic_cast<CFont*>(o)) return f;
+    return nullptr;
+}
+
+CGdiObject* CDC::SelectObject(CGdiObject* object) {
+    if (auto* p = dynamic_cast<CPen*>(object)) return SelectObject(p);
+    if (auto* b = dynamic_cast<CBrush*>(object)) return SelectObject(b);
+    if (auto* f = dynamic_cast<CFont*>(object)) return SelectObject(f);
+    if (auto* m = dynamic_cast<CBitmap*>(object)) return SelectObject(m);
+    if (auto* r = dynamic_cast<CRgn*>(object)) SelectClipRgn(r);
+    return nullptr;
+}
+
+CGdiObject* CDC::SelectStockObject(int index) {
+    CGdiObject* o = StockObject(index);
+    return o ? SelectObject(o) : nullptr;
 }
 
 CPen* CDC::GetCurrentPen() const { return d->st.pen; }
@@ -1122,13 +1163,13 @@ CFont* CDC::GetCurrentFont() const { return d->st.font; }
 CBitmap* CDC::GetCurrentBitmap() const { return d->st.bitmap; }
 
 int CDC::SaveDC() {
-    Record("SaveDC", "");
+    if (m_recorder) Record("SaveDC", "");
     d->saved.push_back(d->st);
     return static_cast<int>(d->saved.size());
 }
 
 BOOL CDC::RestoreDC(int saved) {
-    Record("RestoreDC", Join({saved}));
+    if (m_recorder) Record("RestoreDC", Join({saved}));
     const int n = static_cast<int>(d->saved.size());
     int target = saved < 0 ? n + saved + 1 : saved;
     if (target < 1 || target > n) return FALSE;
@@ -1143,28 +1184,28 @@ BOOL CDC::RestoreDC(int saved) {
 }
 
 COLORREF CDC::SetTextColor(COLORREF c) {
-    Record("SetTextColor", Hex(c));
+    if (m_recorder) Record("SetTextColor", Hex(c));
     return std::exchange(d->st.text, c & 0xFFFFFF);
 }
 COLORREF CDC::GetTextColor() const { return d->st.text; }
 COLORREF CDC::SetBkColor(COLORREF c) {
-    Record("SetBkColor", Hex(c));
+    if (m_recorder) Record("SetBkColor", Hex(c));
     return std::exchange(d->st.bk, c & 0xFFFFFF);
 }
 COLORREF CDC::GetBkColor() const { return d->st.bk; }
 int CDC::SetBkMode(int mode) {
-    Record("SetBkMode", mode == TRANSPARENT ? "TRANSPARENT" : "OPAQUE");
+    if (m_recorder) Record("SetBkMode", mode == TRANSPARENT ? "TRANSPARENT" : "OPAQUE");
     if (mode != TRANSPARENT && mode != OPAQUE) return 0;
     return std::exchange(d->st.bkMode, mode);
 }
 int CDC::GetBkMode() const { return d->st.bkMode; }
 UINT CDC::SetTextAlign(UINT flags) {
-    Record("SetTextAlign", Join({flags}));
+    if (m_recorder) Record("SetTextAlign", Join({flags}));
     return std::exchange(d->st.align, flags);
 }
 UINT CDC::GetTextAlign() const { return d->st.align; }
 int CDC::SetPolyFillMode(int mode) {
-    Record("SetPolyFillMode", mode == WINDING ? "WINDING" : "ALTERNATE");
+    if (m_recorder) Record("SetPolyFillMode", mode == WINDING ? "WINDING" : "ALTERNATE");
     if (mode != WINDING && mode != ALTERNATE) return 0;
     return std::exchange(d->st.polyFill, mode);
 }
@@ -1175,7 +1216,7 @@ int CDC::GetStretchBltMode() const { return d->st.stretch; }
 // ---- coordinates ------------------------------------------------------------------------
 
 int CDC::SetMapMode(int mode) {
-    Record("SetMapMode", Join({mode}));
+    if (m_recorder) Record("SetMapMode", Join({mode}));
     if (mode != MM_TEXT && mode != MM_ISOTROPIC && mode != MM_ANISOTROPIC) return 0;
     const int old = d->st.mapMode;
     d->st.mapMode = mode;
@@ -1188,20 +1229,20 @@ int CDC::SetMapMode(int mode) {
 int CDC::GetMapMode() const { return d->st.mapMode; }
 
 CPoint CDC::SetWindowOrg(int x, int y) {
-    Record("SetWindowOrg", Join({x, y}));
+    if (m_recorder) Record("SetWindowOrg", Join({x, y}));
     const QPoint o = std::exchange(d->st.winOrg, QPoint(x, y));
     return CPoint(o.x(), o.y());
 }
 CPoint CDC::GetWindowOrg() const { return CPoint(d->st.winOrg.x(), d->st.winOrg.y()); }
 CSize CDC::SetWindowExt(int cx, int cy) {
-    Record("SetWindowExt", Join({cx, cy}));
+    if (m_recorder) Record("SetWindowExt", Join({cx, cy}));
     const QSize o = d->st.winExt;
     if (d->st.mapMode != MM_TEXT && cx != 0 && cy != 0) d->st.winExt = QSize(cx, cy);
     return CSize(o.width(), o.height());
 }
 CSize CDC::GetWindowExt() const { return CSize(d->st.winExt.width(), d->st.winExt.height()); }
 CPoint CDC::SetViewportOrg(int x, int y) {
-    Record("SetViewportOrg", Join({x, y}));
+    if (m_recorder) Record("SetViewportOrg", Join({x, y}));
     const QPoint o = std::exchange(d->st.vpOrg, QPoint(x, y));
     return CPoint(o.x(), o.y());
 }
@@ -1211,7 +1252,7 @@ CPoint CDC::OffsetViewportOrg(int dx, int dy) {
 }
 CPoint CDC::GetViewportOrg() const { return CPoint(d->st.vpOrg.x(), d->st.vpOrg.y()); }
 CSize CDC::SetViewportExt(int cx, int cy) {
-    Record("SetViewportExt", Join({cx, cy}));
+    if (m_recorder) Record("SetViewportExt", Join({cx, cy}));
     const QSize o = d->st.vpExt;
     if (d->st.mapMode != MM_TEXT && cx != 0 && cy != 0) d->st.vpExt = QSize(cx, cy);
     return CSize(o.width(), o.height());
@@ -1244,7 +1285,7 @@ void CDC::DPtoLP(LPRECT r) const {
 int CDC::SelectClipRgn(CRgn* region) { return SelectClipRgn(region, RGN_COPY); }
 
 int CDC::SelectClipRgn(CRgn* region, int mode) {
-    Record("SelectClipRgn", region ? region->Describe() : std::string("null"));
+    if (m_recorder) Record("SelectClipRgn", region ? region->Describe() : std::string("null"));
     DcState& s = d->st;
     if (!region) {
         if (mode != RGN_COPY) return ERROR;
@@ -1269,7 +1310,7 @@ int CDC::SelectClipRgn(CRgn* region, int mode) {
 }
 
 int CDC::IntersectClipRect(int left, int top, int right, int bottom) {
-    Record("IntersectClipRect", Join({left, top, right, bottom}));
+    if (m_recorder) Record("IntersectClipRect", Join({left, top, right, bottom}));
     DcState& s = d->st;
     const QRect dev = d->Xform().mapRect(QRectF(QR(left, top, right, bottom))).toAlignedRect();
     s.clip = s.hasClip ? s.clip.intersected(dev) : QRegion(dev);
@@ -1278,7 +1319,7 @@ int CDC::IntersectClipRect(int left, int top, int right, int bottom) {
 }
 
 int CDC::ExcludeClipRect(int left, int top, int right, int bottom) {
-    Record("ExcludeClipRect", Join({left, top, right, bottom}));
+    if (m_recorder) Record("ExcludeClipRect", Join({left, top, right, bottom}));
     DcState& s = d->st;
     const QRect dev = d->Xform().mapRect(QRectF(QR(left, top, right, bottom))).toAlignedRect();
     const QRegion whole(QRect(-(1 << 27), -(1 << 27), 1 << 28, 1 << 28));
@@ -1307,7 +1348,7 @@ BOOL CDC::PtVisible(int x, int y) const {
 // ---- lines and shapes -------------------------------------------------------------------
 
 CPoint CDC::MoveTo(int x, int y) {
-    Record("MoveTo", Join({x, y}));
+    if (m_recorder) Record("MoveTo", Join({x, y}));
     const QPoint o = std::exchange(d->st.cur, QPoint(x, y));
     return CPoint(o.x(), o.y());
 }
@@ -1387,7 +1428,7 @@ static bool DrawThinPath(CDC::Impl& d, const QPoint* pts, int count) {
 }
 
 BOOL CDC::LineTo(int x, int y) {
-    Record("LineTo", Join({x, y}));
+    if (m_recorder) Record("LineTo", Join({x, y}));
     const QPoint from = d->st.cur;
     d->st.cur = QPoint(x, y);
     if (!CanPaint() || d->st.penStyle == PS_NULL) return TRUE;
@@ -1407,7 +1448,7 @@ BOOL CDC::LineTo(int x, int y) {
 
 BOOL CDC::Polyline(const POINT* points, int count) {
     if (!points || count < 2) return FALSE;
-    Record("Polyline", PointsArg(points, count));
+    if (m_recorder) Record("Polyline", PointsArg(points, count));
     if (!CanPaint() || d->st.penStyle == PS_NULL) return TRUE;
     d->Prepare();
     const QPolygon poly = QPoly(points, count);
@@ -1425,7 +1466,7 @@ BOOL CDC::Polyline(const POINT* points, int count) {
 
 BOOL CDC::Polygon(const POINT* points, int count) {
     if (!points || count < 2) return FALSE;
-    Record("Polygon", PointsArg(points, count));
+    if (m_recorder) Record("Polygon", PointsArg(points, count));
     if (!CanPaint()) return TRUE;
     d->Prepare();
     QPainter* p = d->painter;
@@ -1448,7 +1489,7 @@ BOOL CDC::PolyPolygon(const POINT* points, const int* counts, int polygons) {
     if (!points || !counts || polygons <= 0) return FALSE;
     int total = 0;
     for (int i = 0; i < polygons; ++i) total += counts[i];
-    Record("PolyPolygon", PointsArg(points, total) + "," + std::to_string(polygons));
+    if (m_recorder) Record("PolyPolygon", PointsArg(points, total) + "," + std::to_string(polygons));
     if (!CanPaint()) return TRUE;
     d->Prepare();
     QPainter* p = d->painter;
@@ -1472,7 +1513,7 @@ BOOL CDC::PolyPolygon(const POINT* points, const int* counts, int polygons) {
 }
 
 BOOL CDC::Rectangle(int left, int top, int right, int bottom) {
-    Record("Rectangle", Join({left, top, right, bottom}));
+    if (m_recorder) Record("Rectangle", Join({left, top, right, bottom}));
     if (!CanPaint()) return TRUE;
     const QRect r = QR(left, top, right, bottom);
     if (r.width() <= 0 || r.height() <= 0) return TRUE;
@@ -1498,7 +1539,7 @@ BOOL CDC::Rectangle(int left, int top, int right, int bottom) {
 }
 
 BOOL CDC::RoundRect(int left, int top, int right, int bottom, int width, int height) {
-    Record("RoundRect", Join({left, top, right, bottom, width, height}));
+    if (m_recorder) Record("RoundRect", Join({left, top, right, bottom, width, height}));
     if (!CanPaint()) return TRUE;
     const QRect r = QR(left, top, right, bottom).adjusted(0, 0, -1, -1);
     d->Prepare();
@@ -1516,7 +1557,7 @@ BOOL CDC::RoundRect(int left, int top, int right, int bottom, int width, int hei
 }
 
 BOOL CDC::Ellipse(int left, int top, int right, int bottom) {
-    Record("Ellipse", Join({left, top, right, bottom}));
+    if (m_recorder) Record("Ellipse", Join({left, top, right, bottom}));
     if (!CanPaint()) return TRUE;
     const QRect r = QR(left, top, right, bottom).adjusted(0, 0, -1, -1);
     d->Prepare();
@@ -1545,7 +1586,7 @@ double RadialAngle(const QRectF& box, int x, int y) {
 }  // namespace
 
 BOOL CDC::Pie(int left, int top, int right, int bottom, int x3, int y3, int x4, int y4) {
-    Record("Pie", Join({left, top, right, bottom, x3, y3, x4, y4}));
+    if (m_recorder) Record("Pie", Join({left, top, right, bottom, x3, y3, x4, y4}));
     if (!CanPaint()) return TRUE;
     const QRectF box(QR(left, top, right, bottom).adjusted(0, 0, -1, -1));
     const double a1 = RadialAngle(box, x3, y3);
@@ -1567,7 +1608,7 @@ BOOL CDC::Pie(int left, int top, int right, int bottom, int x3, int y3, int x4, 
 }
 
 BOOL CDC::Arc(int left, int top, int right, int bottom, int x3, int y3, int x4, int y4) {
-    Record("Arc", Join({left, top, right, bottom, x3, y3, x4, y4}));
+    if (m_recorder) Record("Arc", Join({left, top, right, bottom, x3, y3, x4, y4}));
     if (!CanPaint() || d->st.penStyle == PS_NULL) return TRUE;
     const QRectF box(QR(left, top, right, bottom).adjusted(0, 0, -1, -1));
     const double a1 = RadialAngle(box, x3, y3);
@@ -1582,7 +1623,7 @@ BOOL CDC::Arc(int left, int top, int right, int bottom, int x3, int y3, int x4, 
 
 void CDC::FillRect(LPCRECT rect, CBrush* brush) {
     if (!rect || !brush) return;
-    Record("FillRect", Join({*rect, brush->Describe()}));
+    if (m_recorder) Record("FillRect", Join({*rect, brush->Describe()}));
     if (!CanPaint() || brush->Style() == BS_NULL) return;
     d->Prepare();
     const QRect r = QR(rect->left, rect->top, rect->right, rect->bottom);
@@ -1596,7 +1637,7 @@ void CDC::FillSolidRect(LPCRECT rect, COLORREF colour) {
 }
 
 void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF colour) {
-    Record("FillSolidRect", Join({x, y, cx, cy, Hex(colour)}));
+    if (m_recorder) Record("FillSolidRect", Join({x, y, cx, cy, Hex(colour)}));
     d->st.bk = colour & 0xFFFFFF;
     if (!CanPaint()) return;
     d->Prepare();
@@ -1605,7 +1646,7 @@ void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF colour) {
 
 void CDC::FrameRect(LPCRECT rect, CBrush* brush) {
     if (!rect || !brush) return;
-    Record("FrameRect", Join({*rect, brush->Describe()}));
+    if (m_recorder) Record("FrameRect", Join({*rect, brush->Describe()}));
     if (!CanPaint() || brush->Style() == BS_NULL) return;
     const QRect r = QR(rect->left, rect->top, rect->right, rect->bottom);
     if (r.isEmpty()) return;
@@ -1624,7 +1665,7 @@ void CDC::Draw3dRect(LPCRECT rect, COLORREF topLeft, COLORREF bottomRight) {
 }
 
 void CDC::Draw3dRect(int x, int y, int cx, int cy, COLORREF topLeft, COLORREF bottomRight) {
-    Record("Draw3dRect", Join({x, y, cx, cy, Hex(topLeft), Hex(bottomRight)}));
+    if (m_recorder) Record("Draw3dRect", Join({x, y, cx, cy, Hex(topLeft), Hex(bottomRight)}));
     CDrawRecorder* rec = m_recorder;
     m_recorder = nullptr;
     FillSolidRect(x, y, cx - 1, 1, topLeft);
@@ -1636,7 +1677,7 @@ void CDC::Draw3dRect(int x, int y, int cx, int cy, COLORREF topLeft, COLORREF bo
 
 void CDC::DrawFocusRect(LPCRECT rect) {
     if (!rect) return;
-    Record("DrawFocusRect", Join({*rect}));
+    if (m_recorder) Record("DrawFocusRect", Join({*rect}));
     if (!CanPaint()) return;
     d->Prepare();
     const QRect r = QR(rect->left, rect->top, rect->right, rect->bottom);
@@ -1655,7 +1696,7 @@ void CDC::DrawFocusRect(LPCRECT rect) {
 
 BOOL CDC::FillRgn(CRgn* region, CBrush* brush) {
     if (!region || !brush || !region->IsCreated()) return FALSE;
-    Record("FillRgn", region->Describe() + "," + brush->Describe());
+    if (m_recorder) Record("FillRgn", region->Describe() + "," + brush->Describe());
     if (!CanPaint() || brush->Style() == BS_NULL) return TRUE;
     d->Prepare();
     QPainter* p = d->painter;
@@ -1670,7 +1711,7 @@ BOOL CDC::FillRgn(CRgn* region, CBrush* brush) {
 
 BOOL CDC::FrameRgn(CRgn* region, CBrush* brush, int width, int height) {
     if (!region || !brush || !region->IsCreated()) return FALSE;
-    Record("FrameRgn", region->Describe() + "," + brush->Describe() + "," + std::to_string(width) + "," +
+    if (m_recorder) Record("FrameRgn", region->Describe() + "," + brush->Describe() + "," + std::to_string(width) + "," +
                            std::to_string(height));
     if (!CanPaint() || brush->Style() == BS_NULL) return TRUE;
     const QRegion& r = region->Region();
@@ -1685,7 +1726,7 @@ BOOL CDC::FrameRgn(CRgn* region, CBrush* brush, int width, int height) {
 
 BOOL CDC::PaintRgn(CRgn* region) {
     if (!region || !region->IsCreated()) return FALSE;
-    Record("PaintRgn", region->Describe());
+    if (m_recorder) Record("PaintRgn", region->Describe());
     if (!CanPaint()) return TRUE;
     d->Prepare();
     QPainter* p = d->painter;
@@ -1696,7 +1737,7 @@ BOOL CDC::PaintRgn(CRgn* region) {
 }
 
 COLORREF CDC::SetPixel(int x, int y, COLORREF colour) {
-    Record("SetPixel", Join({x, y, Hex(colour)}));
+    if (m_recorder) Record("SetPixel", Join({x, y, Hex(colour)}));
     if (!CanPaint()) return colour & 0xFFFFFF;
     d->Prepare();
     d->painter->fillRect(QRect(x, y, 1, 1), QColorFromColorRef(colour));
@@ -1838,7 +1879,7 @@ BOOL CDC::TextOut(int x, int y, const CString& text) { return TextOut(x, y, text
 
 BOOL CDC::TextOut(int x, int y, LPCTSTR text, int count) {
     const QString s = text ? QString::fromUtf16(text, count < 0 ? -1 : count) : QString();
-    Record("TextOut", Join({x, y, C(s)}));
+    if (m_recorder) Record("TextOut", Join({x, y, C(s)}));
     const QFontMetrics m = d->Metrics();
     const UINT align = d->st.align;
     QPoint at(x, y);
@@ -1871,7 +1912,7 @@ BOOL CDC::TextOut(int x, int y, LPCTSTR text, int count) {
 }
 
 BOOL CDC::ExtTextOut(int x, int y, UINT options, LPCRECT rect, const CString& text, const int* dx) {
-    Record("ExtTextOut", Join({x, y, options, rect ? Arg(*rect) : Arg("null"), text}));
+    if (m_recorder) Record("ExtTextOut", Join({x, y, options, rect ? Arg(*rect) : Arg("null"), text}));
     if (!CanPaint()) return TRUE;
     CDrawRecorder* rec = m_recorder;
     m_recorder = nullptr;
@@ -1902,7 +1943,7 @@ int CDC::DrawText(const CString& text, LPRECT rect, UINT format) {
 int CDC::DrawText(LPCTSTR text, int count, LPRECT rect, UINT format) {
     if (!rect) return 0;
     const QString raw = text ? QString::fromUtf16(text, count < 0 ? -1 : count) : QString();
-    Record("DrawText", Join({C(raw), *rect, format}));
+    if (m_recorder) Record("DrawText", Join({C(raw), *rect, format}));
     const QFontMetrics m = d->Metrics();
     const int lineH = m.ascent() + m.descent();
     const int width = rect->right - rect->left;
@@ -1927,8 +1968,19 @@ int CDC::DrawText(LPCTSTR text, int count, LPRECT rect, UINT format) {
         const QStringList paras = s.split(u'\n');
         for (const QString& para : paras) {
             if (format & DT_WORDBREAK) {
-                // Prefix characters are stripped after wrapping; measure without them.
-                for (const QString& l : WrapParagraph(para, m, width)) addLine(l);
+                // Wrap what will be shown: the prefix marks go first, the marked
+                // character keeps its underline on whichever line it lands.
+                int mark = -1;
+                const QString shown = (format & DT_NOPREFIX) ? para : StripPrefix(para, &mark);
+                int pos = 0;
+                for (const QString& l : WrapParagraph(shown, m, width)) {
+                    const int start = std::max(0, static_cast<int>(shown.indexOf(l, pos)));
+                    TextLine t;
+                    t.text = l;
+                    if (mark >= start && mark < start + l.size()) t.underline = mark - start;
+                    lines.push_back(t);
+                    pos = start + static_cast<int>(l.size());
+                }
             } else {
                 addLine(para);
             }
@@ -2015,7 +2067,7 @@ BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* src, int xSrc, int yS
 
 BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* src, int xSrc, int ySrc, int srcWidth, int srcHeight,
                      DWORD rop) {
-    Record(width == srcWidth && height == srcHeight ? "BitBlt" : "StretchBlt",
+    if (m_recorder) Record(width == srcWidth && height == srcHeight ? "BitBlt" : "StretchBlt",
            Join({x, y, width, height, xSrc, ySrc, srcWidth, srcHeight}));
     if (!src) return FALSE;
     bool known = false;
@@ -2039,7 +2091,7 @@ BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* src, int xSrc, in
 }
 
 BOOL CDC::PatBlt(int x, int y, int width, int height, DWORD rop) {
-    Record("PatBlt", Join({x, y, width, height, static_cast<unsigned>(rop)}));
+    if (m_recorder) Record("PatBlt", Join({x, y, width, height, static_cast<unsigned>(rop)}));
     if (!CanPaint()) return TRUE;
     d->Prepare();
     const QRect r = QR(x, y, x + width, y + height);
@@ -2058,7 +2110,7 @@ BOOL CDC::PatBlt(int x, int y, int width, int height, DWORD rop) {
 }
 
 BOOL CDC::DrawImage(int x, int y, const QImage& image) {
-    Record("DrawImage", Join({x, y, image.width(), image.height()}));
+    if (m_recorder) Record("DrawImage", Join({x, y, image.width(), image.height()}));
     if (!CanPaint() || image.isNull()) return TRUE;
     d->Prepare();
     d->painter->drawImage(QPoint(x, y), image);

@@ -101,6 +101,8 @@ public:
     // Size in tenths of a point for the DC's vertical resolution (96 dpi without a DC).
     BOOL CreatePointFont(int pointSizeTenths, LPCTSTR faceName, CDC* dc = nullptr);
     BOOL CreatePointFontIndirect(const LOGFONT* lf, CDC* dc = nullptr);
+    // A font standing for a Qt font (a window's font), as a character height in pixels.
+    BOOL CreateFromQFont(const QFont& font);
     int GetLogFont(LOGFONT* lf) const;
     const LOGFONT& LogFont() const { return m_lf; }
     // The Qt font this one stands for (face substituted, height in pixels).
@@ -256,6 +258,9 @@ public:
     CFont* SelectObject(CFont* font);
     CBitmap* SelectObject(CBitmap* bitmap);
     int SelectObject(CRgn* region);
+    // Any object, as SelectStockObject hands them out; returns the previous object
+    // of the same kind (null for a region or an object that is not created).
+    CGdiObject* SelectObject(CGdiObject* object);
     CGdiObject* SelectStockObject(int index);
     CPen* GetCurrentPen() const;
     CBrush* GetCurrentBrush() const;
@@ -397,6 +402,11 @@ private:
     CDrawRecorder m_log;
     QImage m_image;
 };
+
+// Stock objects as handles: cast to HBRUSH, HPEN or HFONT, or hand to SelectObject.
+using HGDIOBJ = void*;
+HGDIOBJ GetStockObject(int index);
+CGdiObject* StockObject(int index);
 
 // COLORREF <-> Qt colour.
 class QColor;

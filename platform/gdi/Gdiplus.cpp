@@ -312,7 +312,9 @@ struct Block {
     double width = 0;
     double lineHeight = 0;
     double ascent = 0;
+    double pad = 0;  // the sixth of an em kept free on either side of each line
     double Height() const { return lineHeight * lines.size(); }
+    double Width() const { return width + 2 * pad; }
 };
 
 Block Measure(const QString& text, const QFont& font, QPaintDevice* device) {
@@ -324,6 +326,7 @@ Block Measure(const QString& text, const QFont& font, QPaintDevice* device) {
     for (const QString& l : b.lines) b.width = std::max(b.width, m.horizontalAdvance(l));
     b.lineHeight = m.height();
     b.ascent = m.ascent();
+    b.pad = font.pixelSize() > 0 ? font.pixelSize() / 6.0 : 0.0;
     return b;
 }
 
@@ -578,7 +581,7 @@ Status Graphics::DrawString(const WCHAR* text, INT length, const Font* font, con
         }
         const QFontMetricsF m = dev ? QFontMetricsF(qf, dev) : QFontMetricsF(qf);
         for (int i = 0; i < b.lines.size(); ++i) {
-            const double w = m.horizontalAdvance(b.lines[i]);
+            const double w = m.horizontalAdvance(b.lines[i]) + 2 * b.pad;
             double x = layout.X;
             if (sized) {
                 if (h == StringAlignmentCenter) x = layout.X + (layout.Width - w) / 2;
@@ -586,6 +589,7 @@ Status Graphics::DrawString(const WCHAR* text, INT length, const Font* font, con
             } else {
                 x = layout.X + AlignOffset(h, w);
             }
+            x += b.pad;
             p.drawText(QPointF(x, top + b.ascent + i * b.lineHeight), b.lines[i]);
         }
     });
@@ -610,15 +614,15 @@ Status Graphics::MeasureString(const WCHAR* text, INT length, const Font* font, 
     const bool sized = layout.Width > 0 && layout.Height > 0;
     double x = layout.X, y = layout.Y;
     if (sized) {
-        if (h == StringAlignmentCenter) x += (layout.Width - b.width) / 2;
-        else if (h == StringAlignmentFar) x += layout.Width - b.width;
+        if (h == StringAlignmentCenter) x += (layout.Width - b.Width()) / 2;
+        else if (h == StringAlignmentFar) x += layout.Width - b.Width();
         if (v == StringAlignmentCenter) y += (layout.Height - b.Height()) / 2;
         else if (v == StringAlignmentFar) y += layout.Height - b.Height();
     } else {
-        x += AlignOffset(h, b.width);
+        x += AlignOffset(h, b.Width());
         y += AlignOffset(v, b.Height());
     }
-    *bounds = RectF(static_cast<REAL>(x), static_cast<REAL>(y), static_cast<REAL>(b.width), static_cast<REAL>(b.Height()));
+    *bounds = RectF(static_cast<REAL>(x), static_cast<REAL>(y), static_cast<REAL>(b.Width()), static_cast<REAL>(b.Height()));
     return Ok;
 }
 

@@ -10,7 +10,6 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
@@ -21,6 +20,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "platform/MessageBox.h"
 #include "platform/gdi/GdiInternal.h"
 
 namespace kvgdi {
@@ -174,13 +174,13 @@ namespace {
 const short kOfferedPapers[] = {DMPAPER_A4, DMPAPER_B5, DMPAPER_LETTER, DMPAPER_A5, DMPAPER_A3, DMPAPER_LEGAL, DMPAPER_B4};
 
 INT_PTR BuiltInDialog(DEVMODE& dm, BOOL setupOnly, QWidget* owner) {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return 2;
     const std::vector<CString> printers = EnumPrinterNames();
     if (printers.empty()) {
-        QMessageBox::warning(owner, QCoreApplication::applicationName(),
-                             QCoreApplication::translate("Print", "No printer is installed."));
-        return 2;
+        // Through the program's message boxes, so that scripted tests can answer it.
+        AfxMessageBox(u"No printer is installed.", MB_OK | MB_ICONEXCLAMATION);
+        return IDCANCEL;
     }
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return IDCANCEL;
     QDialog dlg(owner);
     dlg.setWindowTitle(setupOnly ? QCoreApplication::translate("Print", "Print Setup")
                                  : QCoreApplication::translate("Print", "Print"));
@@ -212,12 +212,12 @@ INT_PTR BuiltInDialog(DEVMODE& dm, BOOL setupOnly, QWidget* owner) {
     auto* v = new QVBoxLayout(&dlg);
     v->addLayout(form);
     v->addWidget(buttons);
-    if (dlg.exec() != QDialog::Accepted) return 2;
+    if (dlg.exec() != QDialog::Accepted) return IDCANCEL;
     dm.SetDeviceName(C(printer->currentText()));
     dm.dmPaperSize = static_cast<short>(paper->currentData().toInt());
     dm.dmOrientation = landscape->isChecked() ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
     dm.dmFields |= DM_PAPERSIZE | DM_ORIENTATION;
-    return 1;
+    return IDOK;
 }
 
 }  // namespace

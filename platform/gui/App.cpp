@@ -30,7 +30,12 @@ CWinApp::CWinApp(LPCTSTR appName) {
     kv::SetAppName(m_pszAppName);
 }
 
+namespace kv {
+void ReleaseDocTemplates(CWinApp* app);  // with the frames
+}
+
 CWinApp::~CWinApp() {
+    kv::ReleaseDocTemplates(this);
     if (g_app == this) g_app = nullptr;
 }
 
@@ -159,6 +164,7 @@ int kv::AfxWinMain(int argc, char** argv) {
     kv::InstallGuiMessageBoxes();
     CWinApp* app = AfxGetApp();
     if (!app) return 1;
+    for (int i = 1; i < argc; ++i) app->m_args.push_back(CString::FromUtf8(argv[i]));
     if (!app->InitInstance()) return app->ExitInstance();
     return app->Run();
 }

@@ -9,6 +9,7 @@
 #include "platform/gui/Wnd.h"
 
 class CDocTemplate;
+class CDocument;
 
 class CWinApp : public CCmdTarget {
 public:
@@ -47,6 +48,15 @@ public:
 
     void SaveStdProfileSettings();
 
+    // The single-document shell (defined with the frames).
+    void AddDocTemplate(CDocTemplate* tmpl);  // the application owns it
+    virtual void OnFileNew();
+    virtual CDocument* OpenDocumentFile(LPCTSTR path);
+    void ParseCommandLine(class CCommandLineInfo& info);
+    BOOL ProcessShellCommand(class CCommandLineInfo& info);
+    // Program arguments after the program name (set by the program's entry).
+    std::vector<CString> m_args;
+
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* info) override;
     HICON LoadIcon(UINT) const { return nullptr; }
     HCURSOR LoadStandardCursor(int shape) const;
@@ -68,6 +78,13 @@ CWnd* AfxGetMainWnd();
 #define IDC_HAND 14
 #define IDC_SIZEWE 7
 #define IDC_SIZENS 6
+
+// What the command line asks for: a file name opens it, nothing makes a new document.
+class CCommandLineInfo {
+public:
+    enum { FileNew, FileOpen, FileNothing } m_nShellCommand = FileNew;
+    CString m_strFileName;
+};
 
 namespace kv {
 // The program's entry: makes the Qt application, runs InitInstance and the event loop.

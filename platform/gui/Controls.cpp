@@ -234,10 +234,13 @@ QWidget* CEdit::CreateWidget(QWidget* parent) {
         auto* e = new QPlainTextEdit(parent);
         e->setReadOnly(m_style & ES_READONLY);
         QObject::connect(e, &QPlainTextEdit::textChanged, e, [e] {
+            // The limit counts a line break as its two characters CR LF.
             const int limit = e->property("kv_limit").toInt();
-            if (limit > 0 && e->toPlainText().size() > limit) {
+            QString t = e->toPlainText();
+            auto stored = [](const QString& x) { return x.size() + x.count(QLatin1Char('\n')); };
+            if (limit > 0 && stored(t) > limit) {
                 Silent s(e);
-                QString t = e->toPlainText().left(limit);
+                while (!t.isEmpty() && stored(t) > limit) t.chop(1);
                 e->setPlainText(t);
                 e->moveCursor(QTextCursor::End);
             }

@@ -14,6 +14,7 @@
 //
 // The standard window messages (ON_WM_TIMER, ON_WM_PAINT, ...) are virtual
 // members of CWnd; their entries only mark that a class handles them.
+#include "platform/Object.h"
 #include "platform/gui/Afx.h"
 
 class CCmdTarget;
@@ -123,9 +124,9 @@ private:
 
 struct AFX_CMDHANDLERINFO;
 
-class CCmdTarget {
+class CCmdTarget : public CObject {
 public:
-    virtual ~CCmdTarget() = default;
+    ~CCmdTarget() override = default;
     // Commands (nCode 0 for menus and BN_CLICKED), control notifications,
     // update-UI (pExtra is the CCmdUI*) and WM_NOTIFY (pExtra is the notify
     // record) go through the message map chain of this object.

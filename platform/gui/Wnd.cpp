@@ -24,6 +24,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/gdi/Gdi.h"
 #include "platform/gui/MessageBoxes.h"
 #include "platform/gui/ModalDriver.h"
 #include "platform/gui/QtText.h"
@@ -348,7 +349,8 @@ CWnd::~CWnd() {
     m_timers.clear();
     if (QWidget* w = m_widget.data()) {
         Unregister(w, this);
-        if (m_ownsWidget && !kv::WndFromWidget(w)) delete w;
+        QWidget* outer = m_outer.data();
+        if (m_ownsWidget && !kv::WndFromWidget(w)) delete (outer ? outer : w);
     }
     if (g_capture == this) g_capture = nullptr;
 }
@@ -408,12 +410,13 @@ BOOL CWnd::CreateIn(QWidget* parent, LPCTSTR windowName, DWORD style, const RECT
     AttachWidget(w, id, cs.style);
     m_ownsWidget = true;
     if (windowName) SetWindowText(windowName);
-    if (parent) w->setGeometry(cs.x, cs.y, std::max(cs.cx, 0), std::max(cs.cy, 0));
-    else if (cs.cx > 0 && cs.cy > 0) w->resize(cs.cx, cs.cy);
+    QWidget* outer = OuterWidget();
+    if (parent) outer->setGeometry(cs.x, cs.y, std::max(cs.cx, 0), std::max(cs.cy, 0));
+    else if (cs.cx > 0 && cs.cy > 0) outer->resize(cs.cx, cs.cy);
     PreSubclassWindow();
     if (OnCreate(&cs) == -1) { DestroyWindow(); return FALSE; }
-    if ((cs.style & WS_VISIBLE) && parent) w->show();
-    else if (!(cs.style & WS_VISIBLE)) w->hide();
+    if ((cs.style & WS_VISIBLE) && parent) outer->show();
+    else if (!(cs.style & WS_VISIBLE)) outer->hide();
     return TRUE;
 }
 
@@ -428,8 +431,10 @@ BOOL CWnd::DestroyWindow() {
     m_timers.clear();
     Unregister(w, this);
     m_hWnd = nullptr;
-    if (!kv::WndFromWidget(w)) delete w;
+    QWidget* outer = m_outer.data();
+    if (!kv::WndFromWidget(w)) delete (outer ? outer : w);
     m_widget = nullptr;
+    m_outer = nullptr;
     return TRUE;
 }
 
@@ -593,7 +598,7 @@ void CWnd::GetWindowText(CString& text) const {
 }
 
 BOOL CWnd::ShowWindow(int cmd) {
-    QWidget* w = m_widget.data();
+    QWidget* w = OuterWidget();
     if (!w) return FALSE;
     const BOOL was = w->isVisible();
     switch (cmd) {
@@ -630,14 +635,14 @@ BOOL CWnd::IsWindowEnabled() const {
 }
 
 void CWnd::MoveWindow(int x, int y, int cx, int cy, BOOL) {
-    if (QWidget* w = m_widget.data()) {
+    if (QWidget* w = OuterWidget()) {
         if (w->isWindow()) { w->move(x, y); w->resize(std::max(cx, 0), std::max(cy, 0)); }
         else w->setGeometry(x, y, std::max(cx, 0), std::max(cy, 0));
     }
 }
 
 BOOL CWnd::SetWindowPos(const CWnd*, int x, int y, int cx, int cy, UINT flags) {
-    QWidget* w = m_widget.data();
+    QWidget* w = OuterWidget();
     if (!w) return FALSE;
     if (!(flags & SWP_NOMOVE)) w->move(x, y);
     if (!(flags & SWP_NOSIZE)) w->resize(std::max(cx, 0), std::max(cy, 0));
@@ -654,7 +659,7 @@ void CWnd::GetClientRect(LPRECT r) const {
 }
 
 void CWnd::GetWindowRect(LPRECT r) const {
-    QWidget* w = m_widget.data();
+    QWidget* w = OuterWidget();
     *r = RECT{};
     if (!w) return;
     QRect f = w->isWindow() ? w->frameGeometry() : QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
@@ -762,6 +767,22 @@ BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT flags) {
 }
 
 void CWnd::SetIcon(HICON, BOOL) {}
+
+void CWnd::SetFont(CFont* font, BOOL redraw) {
+    QWidget* w = m_widget.data();
+    if (!w || !font) return;
+    w->setFont(font->ToQFont());
+    if (redraw) w->update();
+}
+
+CFont* CWnd::GetFont() const {
+    QWidget* w = m_widget.data();
+    if (!w) return nullptr;
+    if (!m_font) m_font = std::make_unique<CFont>();
+    m_font->DeleteObject();
+    m_font->CreateFromQFont(w->font());
+    return m_font.get();
+}
 
 CWnd* CWnd::GetParent() const {
     QWidget* w = m_widget.data();

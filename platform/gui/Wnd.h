@@ -18,6 +18,7 @@ class QTimer;
 class CDC;
 class CScrollBar;
 class CMenu;
+class CFont;
 
 class CWnd : public CCmdTarget {
 public:
@@ -138,7 +139,9 @@ public:
     void SetDlgCtrlID(int id) { m_nID = static_cast<UINT>(id); }
     CWnd* GetNextDlgTabItem(CWnd* ctl, BOOL previous = FALSE) const;
     CWnd* GetWindow(UINT cmd) const;
-    void SetFont(void* font, BOOL redraw = TRUE) {}
+    // The window's font (a dialog's controls take the dialog's).
+    void SetFont(CFont* font, BOOL redraw = TRUE);
+    CFont* GetFont() const;
 
     // Dialog-item helpers (also used by dialogs and property pages).
     void SetDlgItemText(int id, LPCTSTR text);
@@ -172,6 +175,8 @@ public:
 
     // The Qt side.
     QWidget* GetQWidget() const { return m_widget.data(); }
+    // The widget placed in the parent (a scroll area around a view's canvas); the window's own otherwise.
+    QWidget* OuterWidget() const { return m_outer ? m_outer.data() : m_widget.data(); }
     // Makes `w` this window's widget (the layer's control factories use it).
     void AttachWidget(QWidget* w, UINT id, DWORD style);
 
@@ -182,12 +187,14 @@ protected:
     virtual void OnStyleChanged() {}
 
     QPointer<QWidget> m_widget;
+    QPointer<QWidget> m_outer;
     UINT m_nID = 0;
     DWORD m_style = 0;
     DWORD m_exStyle = 0;
     bool m_ownsWidget = false;   // destroy the widget with this object
     std::map<UINT_PTR, QTimer*> m_timers;
     SCROLLINFO m_scroll[2];
+    mutable std::unique_ptr<CFont> m_font;  // what GetFont hands out
 
     friend class kv_WndFriend;
     friend struct kv_WndAccess;

@@ -158,6 +158,14 @@ TEST(TransferProgressDlg, FollowsTheStateAndOpensTheSavedCase) {
 
             g_progressState = c.finalState;
             g_progressPercent = 100;
+            if (c.finalState == PROGRESS_SAVED) {
+                // The first user's case is saved while the worker goes on.
+                kv::FireTimer(&d, 1);
+                EXPECT_FALSE(d.IsEnded());
+                EXPECT_FALSE(d.HasTimer(2));
+                EXPECT_EQ(bar->GetPos(), 100);
+                workerDone = true;
+            }
             if (c.workerEnds)
                 workerDone = true;
             kv::FireTimer(&d, 1);

@@ -24,6 +24,12 @@ TEST(DcState, SelectObjectReturnsThePreviousObject) {
     EXPECT_EQ(white->Colour(), RGB(255, 255, 255));
     EXPECT_EQ(dc.SelectStockObject(NULL_BRUSH), &brush);
     EXPECT_EQ(dc.GetCurrentBrush()->Style(), BS_NULL);
+    // Handing back what SelectStockObject returned restores it, as a plain object.
+    CGdiObject* previous = dc.SelectStockObject(WHITE_BRUSH);
+    EXPECT_EQ(dc.SelectObject(previous), StockObject(WHITE_BRUSH));
+    EXPECT_EQ(dc.GetCurrentBrush()->Style(), BS_NULL);
+    EXPECT_EQ(CBrush::FromHandle(static_cast<HBRUSH>(GetStockObject(NULL_BRUSH))), dc.GetCurrentBrush());
+    EXPECT_EQ(CPen::FromHandle(static_cast<HPEN>(GetStockObject(BLACK_PEN))), stock);
     CPen notCreated;
     EXPECT_EQ(dc.SelectObject(&notCreated), nullptr);
     EXPECT_EQ(dc.GetCurrentPen(), stock);
@@ -86,6 +92,32 @@ TEST(MemoryDc, BitBltCopiesTheOffScreenPicture) {
     mem.SelectObject(&bmp);
     EXPECT_EQ(mem.GetPixel(0, 5), RGB(255, 0, 0));
     EXPECT_EQ(bmp.GetBitmapDimension(), CSize(30, 20));
+}
+
+TEST(MemoryDc, SeveralMemoryDcsTakeTurnsWithoutPainterClashes) {
+    static int warnings = 0;
+    warnings = 0;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
+        if (m.contains(QStringLiteral("QPainter"))) ++warnings;
+    });
+    CDC a, b;
+    a.CreateCompatibleDC(nullptr);
+    b.CreateCompatibleDC(nullptr);
+    CBitmap ba, bb;
+    ba.CreateCompatibleBitmap(&a, 8, 8);
+    bb.CreateCompatibleBitmap(&b, 8, 8);
+    for (int round = 0; round < 3; ++round) {
+        CBitmap* oa = a.SelectObject(&ba);
+        CBitmap* ob = b.SelectObject(&bb);
+        a.SetPixel(1, 1, RGB(round, 0, 0));
+        b.SetPixel(1, 1, RGB(0, round, 0));
+        a.SelectObject(oa);
+        b.SelectObject(ob);
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(warnings, 0);
+    EXPECT_EQ(ba.Image().pixel(1, 1), qRgb(2, 0, 0));
+    EXPECT_EQ(bb.Image().pixel(1, 1), qRgb(0, 2, 0));
 }
 
 TEST(MemoryDc, StretchBltScalesAndRasterOpsCombine) {

@@ -111,12 +111,16 @@ TEST(GdiplusText, PointLayoutAlignmentAnchorsTheText) {
         EXPECT_LE(ink.right, static_cast<int>(box.GetRight()) + 2);
         EXPECT_GE(ink.top, static_cast<int>(box.Y) - 1);
         EXPECT_LE(ink.bottom, static_cast<int>(box.GetBottom()) + 1);
-        if (c.h == StringAlignmentNear) EXPECT_NEAR(ink.left, 100, 2);
-        if (c.h == StringAlignmentFar) EXPECT_NEAR(ink.right, 100, 2);
-        if (c.h == StringAlignmentCenter) EXPECT_NEAR((ink.left + ink.right) / 2, 100, 2);
-        if (c.v == StringAlignmentNear) EXPECT_GE(ink.top, 50);
-        if (c.v == StringAlignmentFar) EXPECT_LE(ink.bottom, 50);
-        if (c.v == StringAlignmentCenter) EXPECT_TRUE(ink.top < 50 && ink.bottom > 50);
+        // The measured box hangs on the point as aligned; the ink keeps a sixth
+        // of an em (13 px font: about 2 px) free inside its left and right edges.
+        if (c.h == StringAlignmentNear) { EXPECT_FLOAT_EQ(box.X, 100); }
+        if (c.h == StringAlignmentFar) { EXPECT_FLOAT_EQ(box.GetRight(), 100); }
+        if (c.h == StringAlignmentCenter) { EXPECT_FLOAT_EQ(box.X + box.Width / 2, 100); }
+        EXPECT_NEAR(ink.left, box.X + 2, 2);
+        EXPECT_NEAR(ink.right, box.GetRight() - 2, 2);
+        if (c.v == StringAlignmentNear) { EXPECT_GE(ink.top, 50); }
+        if (c.v == StringAlignmentFar) { EXPECT_LE(ink.bottom, 50); }
+        if (c.v == StringAlignmentCenter) { EXPECT_TRUE(ink.top < 50 && ink.bottom > 50); }
     }
 }
 

@@ -119,4 +119,37 @@ TEST(Rectangles, OutlineInsideTheRectangleAndNullPenShrinksTheFill) {
     n.dc.Rectangle(2, 3, 12, 10);
     EXPECT_EQ(n.Extent(kBlue), CRect(2, 3, 11, 9));
 }
+TEST(Rectangles, Draw3dRectPaintsTopLeftThenBottomRightEdges) {
+    Canvas c;
+    c.dc.Draw3dRect(CRect(0, 0, 10, 8), kRed, kBlue);
+    EXPECT_EQ(c.Extent(kRed), CRect(0, 0, 9, 7));
+    EXPECT_EQ(c.Extent(kBlue), CRect(0, 0, 10, 8));
+    EXPECT_EQ(c.CountOf(kRed), 9 + 7 - 1);
+    EXPECT_EQ(c.CountOf(kBlue), 8 + 10 - 1);
+    EXPECT_EQ(c.At(9, 0), kBlue) << "the top-right corner belongs to the bottom-right colour";
+    EXPECT_EQ(c.At(0, 7), kBlue);
+    EXPECT_EQ(c.At(4, 4), kWhite);
+}
+
+TEST(Polygons, FillCoversTheInsideWithoutRightAndBottomEdges) {
+    Canvas c;
+    CBrush blue(kBlue);
+    c.dc.SelectObject(&blue);
+    c.dc.SelectStockObject(NULL_PEN);
+    const POINT square[] = {{2, 2}, {10, 2}, {10, 10}, {2, 10}};
+    c.dc.Polygon(square, 4);
+    EXPECT_EQ(c.Extent(kBlue), CRect(2, 2, 10, 10));
+    EXPECT_EQ(c.CountOf(kBlue), 64);
+
+    // With a pen the outline runs through every vertex, the closing one included.
+    Canvas o;
+    CPen red(PS_SOLID, 1, kRed);
+    o.dc.SelectObject(&red);
+    o.dc.SelectStockObject(NULL_BRUSH);
+    o.dc.Polygon(square, 4);
+    EXPECT_EQ(o.Extent(kRed), CRect(2, 2, 11, 11));
+    EXPECT_EQ(o.CountOf(kRed), 32);
+    EXPECT_EQ(o.At(6, 6), kWhite);
+}
+
 }  // namespace

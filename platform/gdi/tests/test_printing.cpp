@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "platform/MessageBox.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Printing.h"
 
@@ -63,6 +64,17 @@ TEST(PrintDialog, TheReplaceableHandlerChoosesPrinterPaperAndOrientation) {
     SetPrintDialogHandler([](DEVMODE& m, BOOL) -> INT_PTR { return 2; });
     EXPECT_EQ(RunPrintDialog(dm, FALSE), 2);
     SetPrintDialogHandler({});
+}
+
+TEST(PrintDialog, WithoutPrintersTheUserIsToldAndNothingChanges) {
+    if (!EnumPrinterNames().empty()) GTEST_SKIP() << "this machine has printers";
+    kv::MessageBoxScript script;
+    script.Expect(IDOK, CString(u"No printer"));
+    DEVMODE dm;
+    dm.dmOrientation = DMORIENT_LANDSCAPE;
+    EXPECT_EQ(RunPrintDialog(dm, TRUE), IDCANCEL);
+    EXPECT_EQ(dm.dmOrientation, DMORIENT_LANDSCAPE);
+    EXPECT_TRUE(script.Problems().IsEmpty()) << script.Problems().ToUtf8();
 }
 
 TEST(PrintDialog, DeviceNamesAreKeptWholeAndUnknownPrintersRefused) {

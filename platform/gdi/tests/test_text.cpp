@@ -61,9 +61,9 @@ TEST(DrawText, SingleLineAlignmentPlacesTheTextInTheRectangle) {
         EXPECT_EQ(h, (box.Height() - ext.cy) / 2 + ext.cy) << c.name << ": offset to the bottom of the text";
         const CRect ink = Ink(t.image);
         ASSERT_FALSE(ink.IsRectEmpty()) << c.name;
-        if (c.flags == DT_LEFT) EXPECT_NEAR(ink.left, box.left, 3) << c.name;
-        if (c.flags == DT_RIGHT) EXPECT_NEAR(ink.right, box.right, 3) << c.name;
-        if (c.flags == DT_CENTER) EXPECT_NEAR((ink.left + ink.right) / 2, (box.left + box.right) / 2, 2) << c.name;
+        if (c.flags == DT_LEFT) { EXPECT_NEAR(ink.left, box.left, 3) << c.name; }
+        if (c.flags == DT_RIGHT) { EXPECT_NEAR(ink.right, box.right, 3) << c.name; }
+        if (c.flags == DT_CENTER) { EXPECT_NEAR((ink.left + ink.right) / 2, (box.left + box.right) / 2, 2) << c.name; }
         EXPECT_NEAR((ink.top + ink.bottom) / 2, (box.top + box.bottom) / 2, 4) << c.name;
     }
 }
@@ -128,6 +128,13 @@ TEST(DrawText, PrefixAmpersandIsHiddenUnlessNoPrefix) {
     EXPECT_EQ(a.Width(), t.dc.GetTextExtent(CString(u"Open")).cx);
     EXPECT_EQ(b.Width(), t.dc.GetTextExtent(CString(u"&Open")).cx);
     EXPECT_EQ(c.Width(), t.dc.GetTextExtent(CString(u"A&B")).cx);
+
+    // Wrapping measures the text as shown: prefixes take no room.
+    const int room = t.dc.GetTextExtent(CString(u"Open data")).cx;
+    CRect w1(0, 0, room, 0), w2(0, 0, room, 0);
+    EXPECT_EQ(t.dc.DrawText(CString(u"&Open d&ata"), &w1, DT_CALCRECT | DT_WORDBREAK),
+              t.dc.DrawText(CString(u"Open data"), &w2, DT_CALCRECT | DT_WORDBREAK));
+    EXPECT_EQ(w1, w2);
 }
 
 TEST(TextOut, ColourAndBackgroundMode) {
@@ -215,6 +222,27 @@ TEST(Fonts, HeightsInPixelsAndPoints) {
     t.dc.SelectObject(&chars);
     EXPECT_GT(t.dc.GetTextExtent(CString(u"Ag")).cy, 20) << "a negative height is the character height";
     EXPECT_EQ(t.dc.GetCurrentFont(), &chars);
+}
+
+TEST(Fonts, AWindowFontBecomesALogicalFont) {
+    QFont q(QStringLiteral("DejaVu Serif"));
+    q.setPixelSize(15);
+    q.setBold(true);
+    q.setItalic(true);
+    CFont f;
+    ASSERT_TRUE(f.CreateFromQFont(q));
+    EXPECT_EQ(f.LogFont().lfHeight, -15);
+    EXPECT_EQ(f.LogFont().lfWeight, FW_BOLD);
+    EXPECT_EQ(f.LogFont().lfItalic, 1);
+    EXPECT_EQ(CString(f.LogFont().lfFaceName), CString(u"DejaVu Serif"));
+    const QFont back = f.ToQFont();
+    EXPECT_EQ(back.pixelSize(), 15);
+    EXPECT_EQ(back.families().value(0), QStringLiteral("DejaVu Serif"));
+    QFont pt(QStringLiteral("DejaVu Sans"), 9);
+    CFont g;
+    ASSERT_TRUE(g.CreateFromQFont(pt));
+    EXPECT_EQ(g.LogFont().lfHeight, -12) << "9 pt on a 96 dpi screen";
+    EXPECT_FALSE(g.CreateFromQFont(pt)) << "a created font is not created again";
 }
 
 }  // namespace

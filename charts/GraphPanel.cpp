@@ -1,0 +1,144 @@
+#include "charts/GraphPanel.h"
+
+#include <QImage>
+
+#include "casefile/DeviceController.h"
+#include "config/Build.h"
+#include "config/ConfigManager.h"
+#include "config/Language.h"
+#include "platform/MessageBox.h"
+#include "platform/gdi/Gdi.h"
+
+namespace {
+constexpr COLORREF kViewBackground = 0xCCEDC7;
+}
+
+CGraphPanel::~CGraphPanel() {
+    // The statistics painters are deleted by the view that made them (their
+    // classes are not known here); the trend chart is ours.
+    delete m_pTrend;
+    m_pTrend = nullptr;
+    m_pHistogram = nullptr;
+    m_pPie = nullptr;
+    m_pCorrelation = nullptr;
+}
+
+void CGraphPanel::ReportFailure(const char16_t* suffix) const {
+    CString text = g_Language.Translate(u"Global Setting", u"IDS_SYS_ERROR");
+    text += suffix;
+    MessageBoxW(nullptr, text, g_strProductName, MB_OK);
+}
+
+bool CGraphPanel::Create() { return CreateCommon(true); }
+
+bool CGraphPanel::CreateCommon(bool withCorrelation) {
+    if (!m_pTrend || !m_pCase) {
+        ReportFailure(u":on Creating View");
+        return false;
+    }
+    try {
+        m_pTrend->CreateScrollBars();
+        m_pTrend->SetXTitle(g_Language.Translate(u"Message Setting", u"IDS_TIMES"));
+        m_pTrend->SetYTitle(u"mmHg/" + g_Language.Translate(u"Menu Setting", u"IDS_HEART_RATE"));
+        m_pTrend->SetBackground(kViewBackground);
+        m_pTrend->SetMode(m_pCase->noSplit ? TREND_BY_NUMBER : TREND_AREAS);
+        m_pTrend->LoadReadings(&m_pCase->allReadings, &m_pCase->header);
+        // The histogram, pie and correlation painters take their statistics
+        // here once they exist; the view creates none of them yet.
+        (void)withCorrelation;
+    } catch (...) {
+        ReportFailure(u":on Creating View");
+        return false;
+    }
+    return true;
+}
+
+bool CGraphPanel::DrawCommon(CDC* dc, bool withCorrelation) {
+    switch (m_nKind) {
+    case GRAPH_TREND: return m_pTrend ? m_pTrend->Draw(dc) : false;
+    case GRAPH_HISTOGRAM:
+    case GRAPH_PIE:
+        return false;
+    case GRAPH_CORRELATION:
+        (void)withCorrelation;
+        return false;
+    default: return false;
+    }
+}
+
+void CGraphPanel::DrawLogo(CDC* dc, RECT rect) {
+    if (!dc) return;
+    CString dir = g_pConfig ? g_pConfig->m_strAppDir : AppDirectory();
+    if (!dir.IsEmpty() && dir.Right(1) == u"/") dir = dir.Left(dir.GetLength() - 1);
+    const QImage image(QString::fromStdU16String((dir + u"/res/Logo.bmp").GetString()));
+    dc->SetMapMode(MM_ANISOTROPIC);
+    dc->SetViewportOrg(0, 0);
+    dc->FillSolidRect(&rect, kViewBackground);
+    if (image.isNull()) return;
+    dc->DrawImage((rect.right - image.width()) / 2, (rect.bottom - image.height()) / 2, image);
+}
+
+void CGraphPanel::OnMouseMove(UINT flags, int x, int y) {
+    if (m_pTrend) m_pTrend->OnMouseMove(flags, x, y);
+}
+void CGraphPanel::OnLButtonDown(UINT flags, int x, int y) {
+    if (m_pTrend) m_pTrend->OnLButtonDown(flags, x, y);
+}
+void CGraphPanel::OnLButtonUp(UINT flags, int x, int y) {
+    if (m_pTrend) m_pTrend->OnLButtonUp(flags, x, y);
+}
+void CGraphPanel::OnHScroll(UINT code, UINT pos, CScrollBar* bar) {
+    if (m_pTrend) m_pTrend->OnHScroll(code, pos, bar);
+}
+void CGraphPanel::OnVScroll(UINT code, UINT pos, CScrollBar* bar) {
+    if (m_pTrend) m_pTrend->OnVScroll(code, pos, bar);
+}
+
+void CGraphPanel::HideScrollBars() {
+    if (m_hBar.IsWindow()) m_hBar.ShowWindow(SW_HIDE);
+    if (m_vBar.IsWindow()) m_vBar.ShowWindow(SW_HIDE);
+}
+
+void CGraphPanel::ShowHistogram(int) {
+    HideScrollBars();
+    m_nKind = GRAPH_HISTOGRAM;
+}
+void CGraphPanel::ShowPie(int) {
+    HideScrollBars();
+    m_nKind = GRAPH_PIE;
+}
+void CGraphPanel::ShowTrend() { m_nKind = GRAPH_TREND; }
+void CGraphPanel::ShowCorrelation() {
+    HideScrollBars();
+    m_nKind = GRAPH_CORRELATION;
+}
+
+bool CGraphPanelTQ7::Draw(CDC* dc) {
+    if (m_nKind == GRAPH_SPO2_TREND) return false;  // the SpO2 trend paints once it exists
+    return DrawCommon(dc, true);
+}
+
+bool CGraphPanelTQ7::Create() { return CreateCommon(true); }
+
+void CGraphPanelTQ7::OnMouseMove(UINT flags, int x, int y) {
+    if (m_nKind == GRAPH_SPO2_TREND) return;
+    CGraphPanel::OnMouseMove(flags, x, y);
+}
+
+void CGraphPanelTQ7::ShowSpO2Trend() {
+    HideScrollBars();
+    m_nKind = GRAPH_SPO2_TREND;
+}
+
+CGraphPanel* CreateGraphPanelFor(int modelType) {
+    switch (modelType) {
+    case MODEL_HV9: return new CGraphPanelHV9;
+    case MODEL_TQ7:
+    case MODEL_ZW42X: return new CGraphPanelTQ7;
+    case MODEL_R2X: return new CGraphPanelR2X;
+    case MODEL_R2: return new CGraphPanelR2;
+    case MODEL_R4:
+    case MODEL_R4Y: return new CGraphPanelR4;
+    default: return nullptr;
+    }
+}
