@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTabBar>
+#include <QAbstractButton>
+#include <QLabel>
 #include <cmath>
 #include <mutex>
 
@@ -124,8 +126,62 @@ BOOL CDialog::BuildWindow(QWidget* parentWidget, bool asChild) {
     return TRUE;
 }
 
+namespace {
+
+// How much wider the dialog must become for every control's text to fit in
+// its own font (language texts, CJK among them, may be wider than the
+// fallback texts the template was laid out for).
+double WidthFactor(QWidget* dialog) {
+    double factor = 1.0;
+    for (QWidget* c : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (c->isHidden() && c->testAttribute(Qt::WA_WState_ExplicitShowHide)) continue;
+        QString text;
+        int extra = 0;
+        bool wraps = false;
+        if (auto* b = qobject_cast<QAbstractButton*>(c)) {
+            text = b->text();
+            extra = qobject_cast<QPushButton*>(c) ? 10 : 22;  // frame, or the check mark
+        } else if (auto* l = qobject_cast<QLabel*>(c)) {
+            if (!l->pixmap().isNull()) continue;
+            text = l->text();
+            wraps = l->wordWrap();
+        } else {
+            continue;
+        }
+        text.remove(QLatin1Char('&'));
+        if (text.isEmpty() || c->width() <= 0) continue;
+        const QFontMetrics fm(c->font());
+        if (wraps && c->height() >= 2 * fm.height()) {
+            // A wrapping label fits when its lines fit its height.
+            const QRect need = fm.boundingRect(QRect(0, 0, c->width(), 100000), Qt::TextWordWrap, text);
+            if (need.height() <= c->height()) continue;
+            factor = std::max(factor, static_cast<double>(need.height()) / c->height());
+            continue;
+        }
+        const int need = fm.horizontalAdvance(text) + extra;
+        if (need > c->width()) factor = std::max(factor, static_cast<double>(need) / c->width());
+    }
+    return std::min(factor, 2.0);
+}
+
+void WidenDialog(QWidget* dialog) {
+    const double f = WidthFactor(dialog);
+    if (f <= 1.0) return;
+    for (QWidget* c : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QRect g = c->geometry();
+        const int left = static_cast<int>(std::lround(g.left() * f));
+        const int right = static_cast<int>(std::lround((g.left() + g.width()) * f));
+        c->setGeometry(left, g.top(), right - left, g.height());
+    }
+    dialog->resize(static_cast<int>(std::lround(dialog->width() * f)), dialog->height());
+}
+
+}  // namespace
+
 void CDialog::InitDialogNow() {
     SendMessage(WM_INITDIALOG, 0, 0);
+    // After OnInitDialog the controls hold their language texts.
+    if (QWidget* w = GetQWidget(); w && !m_bAsChild && !dynamic_cast<CPropertySheet*>(this)) WidenDialog(w);
 }
 
 BOOL CDialog::OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) {

@@ -6,6 +6,9 @@
 #include <map>
 #include <thread>
 
+#include <QFontMetrics>
+#include <QWidget>
+
 #include "platform/gui/Dialog.h"
 #include "platform/gui/tests/GuiTestUtil.h"
 
@@ -187,6 +190,51 @@ TEST(Dialog, UnexpectedBoxAndOpenDialogAreReported) {
     EXPECT_NE(failures[0].find("Surprise"), std::string::npos);
     EXPECT_NE(failures[1].find("still open"), std::string::npos);
     EXPECT_NE(failures[2].find("Never shown"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr UINT IDD_NARROW = 9002;
+constexpr int IDC_NARROW_LABEL = 1101, IDC_NARROW_CHECK = 1102;
+KV_DIALOG_TEMPLATE(Narrow, {IDD_NARROW, "Narrow", 120, 40, {
+    {IDC_NARROW_LABEL, kv::Ctl::Static, SS_LEFT, "Name", 5, 5, 30, 8},
+    {IDC_NARROW_CHECK, kv::Ctl::Button, BS_AUTOCHECKBOX, "Use", 40, 5, 30, 10},
+    {IDOK, kv::Ctl::Button, BS_DEFPUSHBUTTON, "OK", 80, 20, 35, 14},
+}});
+
+class CNarrowDlg : public CDialog {
+public:
+    CNarrowDlg() : CDialog(IDD_NARROW) {}
+protected:
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        // Language texts longer than the template's fallback texts.
+        SetDlgItemText(IDC_NARROW_LABEL, u"患者姓名和编号");
+        SetDlgItemText(IDC_NARROW_CHECK, u"始终使用默认路径");
+        return TRUE;
+    }
+};
+
+TEST(Dialog, LanguageTextsDoNotClip) {
+    kv::ModalDriver driver(GTestFailure());
+    CNarrowDlg dlg;
+    driver.ExpectDialog(IDD_NARROW, [&](CDialog& d) {
+        for (int id : {IDC_NARROW_LABEL, IDC_NARROW_CHECK}) {
+            QWidget* w = d.GetDlgItem(id)->GetQWidget();
+            CString text;
+            d.GetDlgItemText(id, text);
+            EXPECT_GE(w->width(), QFontMetrics(w->font()).horizontalAdvance(QString::fromStdString(text.ToUtf8()))) << id;
+        }
+        // Controls keep their order from left to right and stay inside the dialog.
+        QWidget* label = d.GetDlgItem(IDC_NARROW_LABEL)->GetQWidget();
+        QWidget* check = d.GetDlgItem(IDC_NARROW_CHECK)->GetQWidget();
+        EXPECT_LE(label->geometry().right(), check->geometry().left());
+        EXPECT_LE(d.GetDlgItem(IDOK)->GetQWidget()->geometry().right(), d.GetQWidget()->width());
+        kv::ClickDlgButton(&d, IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
 }
 
 }  // namespace
