@@ -84,8 +84,6 @@ int ReceiveWithin(CBluetoothLink* link, void* buffer, int want, unsigned rounds)
 
 // ---- COM ports --------------------------------------------------------------
 
-CComPortBase::CComPortBase() : m_cancelHook([this] { m_serial.Close(); }) {}
-
 void CComPortBase::DrainAndClose() {
     m_serial.Drain();
     m_serial.Close();

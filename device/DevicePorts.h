@@ -11,18 +11,17 @@
 
 class CBluetoothLink;
 
-// Shared part of the COM ports: the serial port, its drain-and-close, and the
-// transfer cancel closing it from the user-interface thread.
+// Shared part of the COM ports: the serial port and its drain-and-close. A
+// port opened on a transfer's worker is closed by the transfer's Cancel
+// through the thread's cancel token, which ends a read that waits.
 class CComPortBase {
 public:
-    CComPortBase();
     // Reads single bytes until none comes, then closes.
     void DrainAndClose();
     CSerialPort& Serial() { return m_serial; }
 
 protected:
     CSerialPort m_serial;
-    kvdev::CancelHook m_cancelHook;
 };
 
 class CComPortR2 : public CDevicePort, protected CComPortBase {

@@ -51,7 +51,7 @@ bool R4Answer(int first, int second) {
 
 }  // namespace
 
-CDeviceProbe::CDeviceProbe() : m_cancelHook([this] { m_serial.Close(); }) {}
+CDeviceProbe::CDeviceProbe() = default;
 
 CDeviceProbe::~CDeviceProbe() {
     delete m_pUsbPort;

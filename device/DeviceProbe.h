@@ -67,5 +67,4 @@ private:
     CSerialPort m_serial;
     CHidPort* m_pUsbPort = nullptr;
     CBluetoothLink* m_pLink = nullptr;
-    kvdev::CancelHook m_cancelHook;
 };

@@ -77,7 +77,9 @@ bool WaitForGate() {
 int ConnectOffUiThread(CDeviceController* controller, int linkWay, CBluetoothLink* link) {
     std::atomic<bool> done{false};
     int result = 0;
-    std::thread probe([&] {
+    const kv::CancelTokenPtr token = kvdev::TransferToken();
+    std::thread probe([&, token] {
+        kv::ScopedThreadCancelToken scope(token);
         result = controller->Connect(linkWay, link);
         done = true;
     });

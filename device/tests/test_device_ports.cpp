@@ -84,6 +84,8 @@ TEST(ComPortR4, AFixedPortNumberInTheSettingsIsTheOnlyOneTried) {
 
 TEST(ComPortR4, CancelClosesTheLineUnderAWaitingRead) {
     kvtest::TransferEnv env;
+    // As on a transfer's worker: the thread carries the transfer's token.
+    kv::ScopedThreadCancelToken scope(kvdev::TransferToken());
     kv::serial::fake::PtyPeer recorder;
     recorder.Echo(true);
     kvtest::ComPortsOnly com(recorder.ComSpec(7));

@@ -158,6 +158,7 @@ TEST(R4Simulator, CancelDuringTheDownloadEndsWithinASecondAndWritesNothing) {
     std::atomic<bool> finished{false};
     BOOL result = TRUE;
     std::thread worker([&] {
+        kv::ScopedThreadCancelToken scope(kvdev::TransferToken());
         result = controller.Download();
         finished = true;
     });
