@@ -99,7 +99,7 @@ TEST_F(MainWindowTest, R4WindowInEnglish) {
     // Nine buttons with their texts and images.
     ASSERT_EQ(frame->m_wndToolBar.GetCount(), 9);
     EXPECT_EQ(frame->m_wndToolBar.GetItemID(0), ID_DOWNLOAD);
-    EXPECT_EQ(frame->m_wndToolBar.GetButtonText(0), CString(u"Download"));
+    EXPECT_EQ(frame->m_wndToolBar.GetButtonText(0), CString(u"Receive"));
     EXPECT_EQ(frame->m_wndToolBar.GetItemID(8), ID_EXIT_PROGRAM);
     EXPECT_EQ(frame->m_wndToolBar.GetButtonText(8), CString(u"Exit"));
     EXPECT_EQ(frame->m_wndToolBar.GetButtonSize(), CSize(55, 55));
