@@ -264,6 +264,26 @@ TEST_F(ButtonFixture, BecomesOwnerDrawnAndColoursFollowTheMouse) {
     EXPECT_FALSE(button.IsHovered());
 }
 
+TEST_F(ButtonFixture, CaptionIsCentred) {
+    button.SetStateColor(BTNST_COLOR_BK_OUT, RGB(255, 255, 255));
+    button.SetStateColor(BTNST_COLOR_FG_OUT, RGB(0, 0, 0));
+    CRecordingDC dc(120, 30);
+    DRAWITEMSTRUCT di;
+    di.pDC = &dc;
+    di.rcItem = RECT{0, 0, 120, 30};
+    button.DrawItem(&di);
+    int left = 120, right = -1, top = 30, bottom = -1;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 120; ++x)
+            if (qGray(dc.Image().pixel(x, y)) < 128) {
+                left = std::min(left, x); right = std::max(right, x);
+                top = std::min(top, y); bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(right, left);  // the caption was drawn
+    EXPECT_NEAR((left + right) / 2.0, 60, 3);
+    EXPECT_NEAR((top + bottom) / 2.0, 15, 3);
+}
+
 TEST_F(ButtonFixture, ColourSlotsAndShading) {
     EXPECT_EQ(button.SetStateColor(6, 0), BTNST_INVALIDINDEX);
     EXPECT_EQ(button.ShadeStateColor(0, 256), BTNST_BADPARAM);
