@@ -16,6 +16,9 @@
 #include "reportfill/ReportFiller.h"
 #include "reportfill/standins/StandinControl.h"
 
+// Readable failure messages.
+inline void PrintTo(const CString& s, std::ostream* os) { *os << '"' << s.ToUtf8() << '"'; }
+
 namespace rftest {
 
 namespace fs = std::filesystem;
