@@ -546,21 +546,20 @@ void CTrendChart::DrawBars(CDC* dc) {
 }
 
 void CTrendChart::DrawPulse(CDC* dc) {
-    CPen pen(PS_SOLID, 1, kPulseColour);
-    CPen* old = dc->SelectObject(&pen);
     COleDateTime latest(0.0);
     const bool inTime = m_nMode == TREND_AREAS || m_nMode == TREND_BARS;
-    bool started = false;
+    m_work1.clear();
     for (int i = 0; i < static_cast<int>(m_points.size()); ++i) {
         const TrendPoint& pt = m_points[i];
         if (inTime && !(pt.time > latest)) continue;
         if (pt.time > latest) latest = pt.time;
         if (!pt.included) continue;
-        const int x = PointX(i), y = m_valueAxis.YOf(pt.pulse);
-        if (started) dc->LineTo(x, y);
-        else dc->MoveTo(x, y);
-        started = true;
+        m_work1.push_back({PointX(i), m_valueAxis.YOf(pt.pulse)});
     }
+    if (m_work1.size() < 2) return;
+    CPen pen(PS_SOLID, 1, kPulseColour);
+    CPen* old = dc->SelectObject(&pen);
+    dc->Polyline(m_work1.data(), static_cast<int>(m_work1.size()));
     dc->SelectObject(old);
 }
 

@@ -21,8 +21,19 @@ void SetDocDialogs(const DocDialogs& dialogs) {
 
 const DocDialogs& GetDocDialogs() { return Registry(); }
 
+namespace {
+void TellNotAvailable() {
+    MessageBoxW(nullptr, g_Language.Translate(u"Global Setting", u"IDS_NOT_AVAILABLE"), g_strProductName, MB_OK);
+}
+}  // namespace
+
 INT_PTR RunConfigSheet(const CString& caption, int page) {
     if (Registry().configSheet) return Registry().configSheet(caption, page);
-    MessageBoxW(nullptr, g_Language.Translate(u"Global Setting", u"IDS_NOT_AVAILABLE"), g_strProductName, MB_OK);
+    TellNotAvailable();
     return IDCANCEL;
+}
+
+void RunDocDialog(const std::function<void()>& dialog) {
+    if (dialog) dialog();
+    else TellNotAvailable();
 }

@@ -21,3 +21,5 @@ const DocDialogs& GetDocDialogs();
 
 // Runs the settings sheet; IDCANCEL, after telling the user, when this build has none.
 INT_PTR RunConfigSheet(const CString& caption, int page);
+// Runs one of the other dialogs, or tells the user that this build has none.
+void RunDocDialog(const std::function<void()>& dialog);

@@ -213,9 +213,11 @@ void CImageButton::DrawItem(LPDRAWITEMSTRUCT di) {
     }
     if (caption.IsEmpty()) return;
     if (pressed) captionRect.OffsetRect(1, 1);
+    // The measured block, moved to the middle of the caption area.
     CRect measured = captionRect;
     dc->DrawText(caption, &measured, DT_WORDBREAK | DT_CENTER | DT_CALCRECT);
-    captionRect.OffsetRect((captionRect.Width() - measured.Width()) / 2, (captionRect.Height() - measured.Height()) / 2);
+    measured.OffsetRect((captionRect.Width() - measured.Width()) / 2, (captionRect.Height() - measured.Height()) / 2);
+    captionRect = measured;
     if (disabled) {
         CRect embossed = captionRect;
         embossed.OffsetRect(1, 1);

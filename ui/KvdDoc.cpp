@@ -59,17 +59,9 @@ void CKvdDoc::OnCloseDocument() {
     CDocument::OnCloseDocument();
 }
 
-void CKvdDoc::OnCopyData() {
-    if (GetDocDialogs().copyCases) GetDocDialogs().copyCases();
-}
-
-void CKvdDoc::OnDeleteData() {
-    if (GetDocDialogs().deleteCases) GetDocDialogs().deleteCases();
-}
-
-void CKvdDoc::OnWearing() {
-    if (GetDocDialogs().wearing) GetDocDialogs().wearing();
-}
+void CKvdDoc::OnCopyData() { RunDocDialog(GetDocDialogs().copyCases); }
+void CKvdDoc::OnDeleteData() { RunDocDialog(GetDocDialogs().deleteCases); }
+void CKvdDoc::OnWearing() { RunDocDialog(GetDocDialogs().wearing); }
 
 void CKvdDoc::RunSettingsSheet(int page) {
     if (RunConfigSheet(g_Language.Translate(u"Dialog Setting", u"IDS_CONFIGSET"), page) == IDOK)

@@ -142,7 +142,10 @@ const FrameFamily& FamilyR2() {
 const FrameFamily& CMainFrameR4::Family() const { return FamilyR4(); }
 const FrameFamily& CMainFrameHV9::Family() const { return FamilyHV9(); }
 const FrameFamily& CMainFrameTQ7::Family() const {
-    return g_nModelType == MODEL_ZW42X ? FamilyZW42X() : FamilyTQ7();
+    // Outside its two families this frame has an empty toolbar and no texts.
+    static const FrameFamily none{IDR_MAINFRAME_TQ7, 165, {}, {}};
+    if (g_nModelType == MODEL_ZW42X) return FamilyZW42X();
+    return g_nModelType == MODEL_TQ7 ? FamilyTQ7() : none;
 }
 const FrameFamily& CMainFrameR2X::Family() const { return FamilyR2X(); }
 const FrameFamily& CMainFrameR2::Family() const { return FamilyR2(); }

@@ -99,7 +99,7 @@ TEST_F(MainWindowTest, R4WindowInEnglish) {
     // Nine buttons with their texts and images.
     ASSERT_EQ(frame->m_wndToolBar.GetCount(), 9);
     EXPECT_EQ(frame->m_wndToolBar.GetItemID(0), ID_DOWNLOAD);
-    EXPECT_EQ(frame->m_wndToolBar.GetButtonText(0), CString(u"Download"));
+    EXPECT_EQ(frame->m_wndToolBar.GetButtonText(0), CString(u"Receive"));
     EXPECT_EQ(frame->m_wndToolBar.GetItemID(8), ID_EXIT_PROGRAM);
     EXPECT_EQ(frame->m_wndToolBar.GetButtonText(8), CString(u"Exit"));
     EXPECT_EQ(frame->m_wndToolBar.GetButtonSize(), CSize(55, 55));
@@ -235,6 +235,47 @@ TEST_F(MainWindowTest, R2StartsWithTheUserDialogOverTheVisibleWindow) {
     EXPECT_EQ(TopText(frame, 5), CString(u"&Help"));
     kv::ProcessPendingEvents();
     EXPECT_TRUE(kv::RenderToPng(frame, Png("main-window-r2-english.png")));
+}
+
+TEST_F(MainWindowTest, EveryFamilyFrameHasItsToolbarAndMenu) {
+    struct Case {
+        int model;
+        UINT resource;
+        int buttons;
+        UINT firstButton;
+        UINT menuCount;
+        int helpPosition;
+        UINT linkOrUser;  // the File menu's settings item
+    };
+    const Case cases[] = {
+        {1, 133, 14, ID_WEARING, 7, 6, ID_LINK_WAY},
+        {2, 166, 15, ID_WEARING, 7, 5, ID_SWITCH_USER},
+        {3, 172, 14, ID_WEARING, 7, 5, ID_SWITCH_USER},
+        {4, 190, 14, ID_WEARING, 7, 5, ID_SWITCH_USER},
+        {6, 185, 9, ID_DOWNLOAD, 6, 5, ID_LINK_WAY},
+        {7, 166, 14, ID_UPLOAD, 7, 5, ID_SWITCH_USER},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        if (c.model != 1 && c.model != 6)
+            driver.ExpectDialog(IDD_USER_NAME, [](CDialog& dlg) { dlg.SendMessage(WM_CLOSE); });
+        CMainFrameFamily* frame = Start(c.model);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(driver.Pending(), 0u);
+        EXPECT_EQ(frame->m_nIDResource, c.resource);
+        ASSERT_EQ(frame->m_wndToolBar.GetCount(), c.buttons);
+        EXPECT_EQ(frame->m_wndToolBar.GetItemID(0), c.firstButton);
+        EXPECT_EQ(frame->m_wndToolBar.GetItemID(c.buttons - 1), ID_EXIT_PROGRAM);
+        for (int i = 0; i < c.buttons; ++i) EXPECT_FALSE(frame->m_wndToolBar.GetButtonText(i).IsEmpty()) << i;
+        EXPECT_EQ(frame->GetMenu()->GetMenuItemCount(), c.menuCount);
+        EXPECT_EQ(TopText(frame, 0), CString(u"&File"));
+        EXPECT_EQ(TopText(frame, c.helpPosition), CString(u"&Help"));
+        EXPECT_FALSE(ItemText(frame, c.linkOrUser).IsEmpty());
+        // ZW42X has no wearing instructions; HV9, TQ7, R2X and R2 have them.
+        EXPECT_EQ(ItemText(frame, ID_WEARING).IsEmpty(), c.model == 6 || c.model == 7);
+        app->ExitInstance();
+        app.reset();
+    }
 }
 
 TEST_F(MainWindowTest, ExitSavesTheSettingsAndRemovesTheHandOffFolder) {

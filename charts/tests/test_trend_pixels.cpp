@@ -63,6 +63,7 @@ TEST(TrendPixels, AreaModeFillsRedAboveAndGreenBelowTheThresholdInsideThePlotOnl
     EXPECT_EQ(c.CountOutside(kGreen, plot), 0);
     EXPECT_GT(c.Count(kBlue), 0) << "the pulse line";
     EXPECT_EQ(c.CountOutside(kBlue, plot), 0);
+    c.image.save(QString::fromStdString(std::string(KORVELD_BINARY_DIR) + "/trend_areas.png"));
 }
 
 TEST(TrendPixels, BarModeHasNoLoadAreas) {

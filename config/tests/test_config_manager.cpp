@@ -444,6 +444,23 @@ TEST_F(ConfigTest, R4ReportSettingsHaveNoSpO2Report) {
     EXPECT_EQ(Value(Report("family"), "Full", "Title"), "New title");
 }
 
+TEST_F(ConfigTest, HV9ReportSettingsReadEveryPageAndNameTheTitleWithoutLayout) {
+    CConfigManager* m = MakeFor(1);
+    ASSERT_TRUE(m->LoadConfig());
+    iniprobe::Write(Report("family"), "[INFO]\ncount=0\n");
+    m->m_strReportTitle = u"old";
+    EXPECT_FALSE(m->LoadReportSettings());
+    EXPECT_EQ(m->m_strReportTitle, g_Language.Translate(u"Title", u"IDS_TITLE_RPT"));
+    EXPECT_FALSE(m->m_strReportTitle.IsEmpty());
+    iniprobe::Write(Report("family"),
+                    "[INFO]\ncurrentReportName=Full\ncount=1\nRP1=Full\n"
+                    "[Full]\nStatistics Page=1\nSpo2 Page=1\n");
+    ASSERT_TRUE(m->LoadReportSettings());
+    EXPECT_EQ(m->m_bStatisticsPage, 1);  // unlike R4, all eleven pages
+    EXPECT_EQ(m->m_bSpO2Report, 0);
+    EXPECT_EQ(U8(m->m_strReportTitle), "Blood Pressure Report");
+}
+
 // ---- adding, deleting and cancelling layouts -------------------------------------------
 
 class LayoutTest : public ConfigTest {

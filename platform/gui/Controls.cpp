@@ -527,6 +527,13 @@ DWORD_PTR CComboBox::GetItemData(int index) const {
     return static_cast<DWORD_PTR>(c->itemData(index).toULongLong());
 }
 
+int CComboBox::SetDroppedWidth(UINT width) {
+    auto* c = qobject_cast<QComboBox*>(GetQWidget());
+    if (!c) return CB_ERR;
+    c->view()->setMinimumWidth(static_cast<int>(width));
+    return static_cast<int>(width);
+}
+
 void CComboBox::LimitText(int max) {
     auto* c = qobject_cast<QComboBox*>(GetQWidget());
     if (c && c->lineEdit()) c->lineEdit()->setMaxLength(max > 0 ? max : 30000);
@@ -699,6 +706,20 @@ int CListBox::GetSelItems(int max, int* indexes) const {
     return n;
 }
 
+int CListBox::SetTopIndex(int index) {
+    auto* l = qobject_cast<QListWidget*>(GetQWidget());
+    if (!l || index < 0 || index >= l->count()) return LB_ERR;
+    l->scrollToItem(l->item(index), QAbstractItemView::PositionAtTop);
+    return 0;
+}
+
+int CListBox::GetTopIndex() const {
+    auto* l = qobject_cast<QListWidget*>(GetQWidget());
+    if (!l || l->count() == 0) return 0;
+    QListWidgetItem* top = l->itemAt(QPoint(1, 1));
+    return top ? l->row(top) : 0;
+}
+
 void CListBox::DoubleClick(int index) {
     auto* l = qobject_cast<QListWidget*>(GetQWidget());
     if (!l || !l->isEnabled() || index < 0 || index >= l->count()) return;
@@ -861,4 +882,3 @@ void CWnd::SetScrollRange(int bar, int minPos, int maxPos, BOOL redraw) {
     SetScrollInfo(bar, &i, redraw);
 }
 
-void CWnd::ShowScrollBar(UINT, BOOL) {}

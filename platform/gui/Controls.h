@@ -118,7 +118,7 @@ public:
     int SetItemData(int index, DWORD_PTR data);
     DWORD_PTR GetItemData(int index) const;
     void LimitText(int max);
-    int SetDroppedWidth(UINT) { return 0; }
+    int SetDroppedWidth(UINT width);
     // Selects as a user would (CBN_SELCHANGE follows).
     void Choose(int index);
 protected:
@@ -150,7 +150,8 @@ public:
     int SetSel(int index, BOOL select = TRUE);
     int GetSelCount() const;
     int GetSelItems(int max, int* indexes) const;
-    int SetTopIndex(int) { return 0; }
+    int SetTopIndex(int index);
+    int GetTopIndex() const;
     // Double-clicks an entry as a user would (selection, then LBN_DBLCLK).
     void DoubleClick(int index);
     // The folder this list's directory listing shows (empty before one).
@@ -398,6 +399,7 @@ public:
     BOOL IsActive() const { return m_active; }
     int SetMaxTipWidth(int width) { int o = m_maxWidth; m_maxWidth = width; return o; }
     int GetMaxTipWidth() const { return m_maxWidth; }
+    // Qt shows the tips from the tools' own mouse events: nothing to relay.
     void RelayEvent(LPMSG) {}
 private:
     struct Tool {

@@ -143,8 +143,9 @@ BOOL CHeaderCtrl::SetItem(int index, HDITEM* item) {
         Qt::SortOrder order = Qt::AscendingOrder;
         for (int c = 0; c < h->count(); ++c) {
             const int f = hi->data(c, Qt::UserRole).toInt();
-            if (f & HDF_SORTUP) { shown = c; order = Qt::AscendingOrder; }
-            else if (f & HDF_SORTDOWN) { shown = c; order = Qt::DescendingOrder; }
+            // Qt draws its descending indicator as the up arrow that HDF_SORTUP asks for.
+            if (f & HDF_SORTUP) { shown = c; order = Qt::DescendingOrder; }
+            else if (f & HDF_SORTDOWN) { shown = c; order = Qt::AscendingOrder; }
         }
         h->setSortIndicatorShown(shown >= 0);
         if (shown >= 0) h->setSortIndicator(shown, order);

@@ -8,6 +8,8 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +28,7 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/gui/MessageBoxes.h"
+#include "platform/gui/PaintDC.h"
 #include "platform/gui/ModalDriver.h"
 #include "platform/gui/QtText.h"
 
@@ -766,7 +769,11 @@ BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT flags) {
     return old != m_style;
 }
 
-void CWnd::SetIcon(HICON, BOOL) {}
+void CWnd::SetIcon(HICON icon, BOOL) {
+    QWidget* w = m_widget.data();
+    const kv::IconData* d = kv::IconOf(icon);
+    if (w && d) w->window()->setWindowIcon(QIcon(QPixmap::fromImage(d->image)));
+}
 
 void CWnd::SetFont(CFont* font, BOOL redraw) {
     QWidget* w = m_widget.data();
@@ -828,7 +835,32 @@ CWnd* CWnd::GetNextDlgTabItem(CWnd* ctl, BOOL previous) const {
     return items[previous ? (i + n - 1) % n : (i + 1) % n];
 }
 
-CWnd* CWnd::GetWindow(UINT) const { return nullptr; }
+CWnd* CWnd::GetWindow(UINT cmd) const {
+    QWidget* w = m_widget.data();
+    if (!w) return nullptr;
+    auto windowsIn = [](QWidget* parent) {
+        std::vector<CWnd*> out;
+        if (!parent) return out;
+        for (QWidget* c : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (CWnd* wnd = kv::WndFromWidget(c)) out.push_back(wnd);
+        return out;
+    };
+    if (cmd == GW_CHILD) {
+        auto kids = windowsIn(w);
+        return kids.empty() ? nullptr : kids.front();
+    }
+    if (cmd == GW_OWNER) return w->isWindow() ? GetParent() : nullptr;
+    auto sibs = windowsIn(OuterWidget()->parentWidget());
+    auto it = std::find(sibs.begin(), sibs.end(), this);
+    if (sibs.empty() || it == sibs.end()) return nullptr;
+    switch (cmd) {
+    case GW_HWNDFIRST: return sibs.front();
+    case GW_HWNDLAST: return sibs.back();
+    case GW_HWNDNEXT: return it + 1 == sibs.end() ? nullptr : *(it + 1);
+    case GW_HWNDPREV: return it == sibs.begin() ? nullptr : *(it - 1);
+    default: return nullptr;
+    }
+}
 
 void CWnd::SetDlgItemText(int id, LPCTSTR text) {
     if (CWnd* c = GetDlgItem(id)) c->SetWindowText(text);

@@ -128,6 +128,7 @@ public:
     DWORD GetExStyle() const { return m_exStyle; }
     BOOL ModifyStyle(DWORD remove, DWORD add, UINT flags = 0);
     BOOL ModifyStyleEx(DWORD remove, DWORD add, UINT flags = 0) { m_exStyle = (m_exStyle & ~remove) | add; return TRUE; }
+    // The window's icon (the caller keeps the icon).
     void SetIcon(HICON icon, BOOL big);
 
     // Hierarchy.
@@ -138,6 +139,7 @@ public:
     int GetDlgCtrlID() const { return static_cast<int>(m_nID); }
     void SetDlgCtrlID(int id) { m_nID = static_cast<UINT>(id); }
     CWnd* GetNextDlgTabItem(CWnd* ctl, BOOL previous = FALSE) const;
+    // GW_HWNDFIRST / LAST / NEXT / PREV among the siblings, GW_CHILD, GW_OWNER.
     CWnd* GetWindow(UINT cmd) const;
     // The window's font (a dialog's controls take the dialog's).
     void SetFont(CFont* font, BOOL redraw = TRUE);
@@ -171,7 +173,6 @@ public:
     int SetScrollPos(int bar, int pos, BOOL redraw = TRUE);
     int GetScrollPos(int bar) const;
     void SetScrollRange(int bar, int minPos, int maxPos, BOOL redraw = TRUE);
-    void ShowScrollBar(UINT bar, BOOL show = TRUE);
 
     // The Qt side.
     QWidget* GetQWidget() const { return m_widget.data(); }

@@ -1,6 +1,7 @@
 // The reusable controls: sortable list, text progress bar, hex-text parser, image button.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -262,6 +263,52 @@ TEST_F(ButtonFixture, BecomesOwnerDrawnAndColoursFollowTheMouse) {
     EXPECT_EQ(Paint(0), QColor(255, 255, 187));
     static_cast<CWnd&>(button).OnMouseMove(0, CPoint(500, 5));
     EXPECT_FALSE(button.IsHovered());
+}
+
+TEST_F(ButtonFixture, CaptionIsCentred) {
+    button.SetStateColor(BTNST_COLOR_BK_OUT, RGB(255, 255, 255));
+    button.SetStateColor(BTNST_COLOR_FG_OUT, RGB(0, 0, 0));
+    CRecordingDC dc(120, 30);
+    DRAWITEMSTRUCT di;
+    di.pDC = &dc;
+    di.rcItem = RECT{0, 0, 120, 30};
+    button.DrawItem(&di);
+    int left = 120, right = -1, top = 30, bottom = -1;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 120; ++x)
+            if (qGray(dc.Image().pixel(x, y)) < 128) {
+                left = std::min(left, x); right = std::max(right, x);
+                top = std::min(top, y); bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(right, left);  // the caption was drawn
+    EXPECT_NEAR((left + right) / 2.0, 60, 3);
+    EXPECT_NEAR((top + bottom) / 2.0, 15, 3);
+}
+
+TEST_F(ButtonFixture, DisablingTheFocusedButtonMovesFocusAndEmbossesTheCaption) {
+    CButton next;
+    ASSERT_TRUE(next.Create(u"Next", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, CRect(100, 10, 180, 40), &parent, 1102));
+    parent.ShowWindow(SW_SHOW);
+    QApplication::setActiveWindow(parent.GetQWidget());
+    button.SetFocus();
+    ASSERT_EQ(CWnd::GetFocus(), &button);
+    static_cast<CWnd&>(button).OnMouseMove(0, CPoint(5, 5));
+    ASSERT_TRUE(button.IsHovered());
+    button.EnableWindow(FALSE);
+    EXPECT_EQ(CWnd::GetFocus(), &next);
+    EXPECT_FALSE(button.IsHovered());
+
+    auto drawTexts = [&](UINT state) {
+        CRecordingDC dc(80, 30);
+        DRAWITEMSTRUCT di;
+        di.pDC = &dc;
+        di.rcItem = RECT{0, 0, 80, 30};
+        di.itemState = state;
+        button.DrawItem(&di);
+        return dc.Count("DrawText");
+    };
+    EXPECT_EQ(drawTexts(0), 2);             // measured, then drawn once
+    EXPECT_EQ(drawTexts(ODS_DISABLED), 3);  // the highlight copy, then the shadow
 }
 
 TEST_F(ButtonFixture, ColourSlotsAndShading) {

@@ -154,6 +154,21 @@ TEST_F(DocumentTest, LanguageCommandRecordsTheLanguageForTheReportProgram) {
     }
 }
 
+TEST_F(DocumentTest, CaseDialogCommandsRunWhatIsRegisteredOrSaySo) {
+    CKvdDoc doc;
+    // Nothing registered: the user is told instead of nothing happening.
+    driver.ExpectMessageBox(g_Language.Translate(u"Global Setting", u"IDS_NOT_AVAILABLE"));
+    doc.OnWearing();
+    EXPECT_EQ(driver.Pending(), 0u);
+    int copies = 0;
+    DocDialogs d;
+    d.copyCases = [&] { ++copies; };
+    SetDocDialogs(d);
+    doc.OnCopyData();
+    EXPECT_EQ(copies, 1);
+    EXPECT_FALSE(g_Language.Translate(u"Global Setting", u"IDS_NOT_AVAILABLE").IsEmpty());
+}
+
 TEST_F(DocumentTest, UserAndLinkCommandsRunTheirDialogs) {
     CKvdDoc doc;
     driver.ExpectDialog(IDD_SET_LINK_WAY, [](CDialog& dlg) {

@@ -13,6 +13,7 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/gui/Dialog.h"
+#include "platform/gui/PaintDC.h"
 #include "platform/gui/tests/GuiTestUtil.h"
 
 namespace {
@@ -344,6 +345,28 @@ TEST(Controls, SaveDialogFromWorkerThread) {
     worker.join();
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(chosen, CString(u"/tmp/readings.csv"));
+}
+
+TEST(Controls, SiblingOrderAndWindowIcon) {
+    CControlsDlg dlg;
+    InDialog(dlg, [&](CDialog& d) {
+        CWnd* first = d.GetWindow(GW_CHILD);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->GetDlgCtrlID(), IDC_FOLDERS);  // template order
+        CWnd* next = first->GetWindow(GW_HWNDNEXT);
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(next->GetDlgCtrlID(), IDC_PATH);
+        EXPECT_EQ(next->GetWindow(GW_HWNDPREV), first);
+        EXPECT_EQ(first->GetWindow(GW_HWNDPREV), nullptr);
+        EXPECT_EQ(first->GetWindow(GW_HWNDLAST)->GetDlgCtrlID(), IDC_NOTES);
+
+        QImage img(16, 16, QImage::Format_ARGB32);
+        img.fill(Qt::red);
+        HICON icon = kv::IconFromImage(img);
+        d.SetIcon(icon, TRUE);
+        EXPECT_FALSE(d.GetQWidget()->windowIcon().isNull());
+        DestroyIcon(icon);
+    });
 }
 
 TEST(Controls, DialogRendersToPng) {
