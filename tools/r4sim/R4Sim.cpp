@@ -288,7 +288,9 @@ void Simulator::Run() {
             continue;
         for (ssize_t i = 0; i < n; ++i) {
             if (buf[i] >= 0x11 && buf[i] <= 0x14) {
+                m_busy = true;
                 ServeWakeUp(buf[i]);
+                m_busy = false;
                 // Whatever the program sent while the recorder was talking
                 // (a drain sends nothing) is not a new request.
                 break;
