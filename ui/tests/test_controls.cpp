@@ -89,6 +89,20 @@ TEST_F(ListFixture, ColumnClicksSortAndMoveTheArrow) {
     EXPECT_EQ(Column(1), (std::vector<CString>{u"9", u"12", u"100"}));
 }
 
+TEST_F(ListFixture, RowsWithFewerTextsThanColumnsAndDeletion) {
+    list.SetHeadings(u"Name,80;Count,60;Date,100");
+    EXPECT_EQ(list.AddItem(u"only"), 0);  // the missing texts count as empty
+    EXPECT_EQ(list.AddItem(u"b", u"2", u"01/01/2001"), 1);
+    EXPECT_EQ(list.GetItemText(0, 2), CString());
+    list.SortColumn(2, TRUE);
+    EXPECT_EQ(list.GetItemCount(), 2);
+    EXPECT_TRUE(list.DeleteItem(0));
+    EXPECT_FALSE(list.DeleteItem(5));
+    EXPECT_EQ(list.GetItemCount(), 1);
+    EXPECT_TRUE(list.DeleteAllItems());
+    EXPECT_EQ(list.GetItemCount(), 0);
+}
+
 TEST_F(ListFixture, ComparisonKinds) {
     list.SetHeadings(u"A,50");
     list.AddItem(u"x");
