@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include <QPointer>
+#include <QWidget>
+
 #include "app/AppStartup.h"
 #include "app/KvdApp.h"
 #include "config/ConfigManagers.h"
@@ -276,6 +279,20 @@ TEST_F(MainWindowTest, EveryFamilyFrameHasItsToolbarAndMenu) {
         app->ExitInstance();
         app.reset();
     }
+}
+
+TEST_F(MainWindowTest, ExitCommandClosesTheWindowThroughTheNormalShutDown) {
+    CMainFrameFamily* frame = Start(5);
+    ASSERT_NE(frame, nullptr);
+    QPointer<QWidget> window = frame->GetQWidget();
+    ASSERT_TRUE(frame->InvokeMenuCommand(ID_EXIT_PROGRAM));
+    EXPECT_FALSE(window.isNull());  // posted, not closed at once
+    kv::ProcessPendingEvents();
+    kv::ProcessPendingEvents();
+    EXPECT_TRUE(window.isNull() || !window->isVisible());
+    app->ExitInstance();
+    EXPECT_EQ(g_pConfig, nullptr);
+    EXPECT_TRUE(fs::exists(dir / "QelConfig.ini"));
 }
 
 TEST_F(MainWindowTest, ExitSavesTheSettingsAndRemovesTheHandOffFolder) {
