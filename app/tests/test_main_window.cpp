@@ -10,6 +10,7 @@
 
 #include "app/AppStartup.h"
 #include "app/KvdApp.h"
+#include "casefile/OpenDataDlg.h"
 #include "config/ConfigManagers.h"
 #include "config/Language.h"
 #include "config/tests/IniProbe.h"
@@ -293,6 +294,19 @@ TEST_F(MainWindowTest, ExitCommandClosesTheWindowThroughTheNormalShutDown) {
     app->ExitInstance();
     EXPECT_EQ(g_pConfig, nullptr);
     EXPECT_TRUE(fs::exists(dir / "QelConfig.ini"));
+}
+
+TEST_F(MainWindowTest, FinishedDownloadMessageRunsTheOpenDataCommand) {
+    CMainFrameFamily* frame = Start(5);
+    ASSERT_NE(frame, nullptr);
+    bool asked = false;
+    driver.ExpectDialog(IDD_OPEN_DATA, [&](CDialog& dlg) {
+        asked = true;
+        dlg.SendMessage(WM_CLOSE);  // the user cancels: nothing is opened
+    });
+    EXPECT_EQ(frame->SendMessage(WM_OPENDATA), 1);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(g_pConfig->m_bCaseShown, 0);
 }
 
 TEST_F(MainWindowTest, ExitSavesTheSettingsAndRemovesTheHandOffFolder) {
