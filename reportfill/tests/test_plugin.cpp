@@ -102,6 +102,8 @@ TEST_F(HostTest, ForwardingWithAndWithoutDocument) {
     EXPECT_EQ(obj->SelectPage(2), 4);
     int block = 0;
     EXPECT_EQ(obj->SetDrawParams(&block), 1);
+    ASSERT_EQ(standin::CallsOf("SetDrawParams").size(), 1u);
+    EXPECT_EQ(standin::CallsOf("SetDrawParams")[0].pointer, &block);
     EXPECT_EQ(standin::Sheetor().log.back().op, "Refresh");
 
     standin::Sheetor().hasDocument = false;
