@@ -1,6 +1,8 @@
 #include "app/KvdApp.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QIcon>
 
 #include "app/AppStartup.h"
 #include "config/ConfigManager.h"
@@ -20,6 +22,10 @@ BEGIN_MESSAGE_MAP(CKvdApp, CWinApp)
 END_MESSAGE_MAP()
 
 CKvdApp::CKvdApp() : CWinApp(g_strProductName) {}
+
+CKvdApp::~CKvdApp() {
+    if (m_hIcon) DestroyIcon(m_hIcon);
+}
 
 UINT CKvdApp::FrameResourceId(int modelType) {
     switch (modelType) {
@@ -66,9 +72,13 @@ BOOL CKvdApp::InitInstance() {
     }
     if (!m_pMainWnd) return FALSE;
 
-    if (HICON icon = kv::LoadIconFile(g_pConfig->m_strAppDir + u"/res/Logo.ico")) {
-        m_pMainWnd->SetIcon(icon, TRUE);
-        m_pMainWnd->SetIcon(icon, FALSE);
+    // A missing icon file leaves the window without an icon, and says nothing.
+    const CString iconPath = g_pConfig->m_strAppDir + u"/res/Logo.ico";
+    if (!m_hIcon) m_hIcon = kv::LoadIconFile(iconPath);
+    if (m_hIcon) {
+        m_pMainWnd->SetIcon(m_hIcon, TRUE);
+        m_pMainWnd->SetIcon(m_hIcon, FALSE);
+        QApplication::setWindowIcon(QIcon(QString::fromStdString(iconPath.ToUtf8())));
     }
     m_pMainWnd->ShowWindow(SW_SHOW);
     m_pMainWnd->UpdateWindow();

@@ -6,6 +6,7 @@
 class CKvdApp : public CWinApp {
 public:
     CKvdApp();
+    ~CKvdApp() override;
 
     BOOL InitInstance() override;
     int ExitInstance() override;
@@ -15,6 +16,7 @@ public:
     static UINT FrameResourceId(int modelType);
 
 protected:
+    HICON m_hIcon = nullptr;  // the window icon, freed with the application
     DECLARE_MESSAGE_MAP()
 };
 

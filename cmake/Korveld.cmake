@@ -1,11 +1,11 @@
-# kv_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [PROPERTIES prop value ...])
+# kv_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2)
 # A GoogleTest executable whose tests run headless from inside the application
 # folder's sibling so that tests can find Language/ and res/ through KORVELD_APP_DIR.
 function(kv_test NAME)
   if(NOT KORVELD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${NAME} ${T_SOURCES})
   target_link_libraries(${NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${NAME} PRIVATE
@@ -14,7 +14,7 @@ function(kv_test NAME)
     KORVELD_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${NAME}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KORVELD_APP_DIR=${KORVELD_APP_DIR}" ${T_PROPERTIES})
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KORVELD_APP_DIR=${KORVELD_APP_DIR}")
 endfunction()
 
 # kv_benchmark(NAME SOURCES a.cpp LIBS lib1)

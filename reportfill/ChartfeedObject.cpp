@@ -1,5 +1,6 @@
 #include "reportfill/ChartfeedObject.h"
 
+#include <QTimer>
 #include <new>
 
 #include "platform/gdi/Gdi.h"
@@ -49,9 +50,19 @@ extern "C" __attribute__((visibility("default"))) IRptChartfeedObject* CreateRpt
 // ---------------------------------------------------------------------------
 // In-place editor
 
+// The edit ends right after the event that ends it: its window cannot be
+// destroyed while it is still handling that event. The call is dropped when
+// the window has gone by then (ended by the host, or the object destroyed).
+void CInPlaceRichEdit::EndAfterThisEvent() {
+    QWidget* w = GetQWidget();
+    if (!w || !m_pOwner) return;
+    CRptChartfeedObject* owner = m_pOwner;
+    QTimer::singleShot(0, w, [owner] { owner->EndEdit(); });
+}
+
 BOOL CInPlaceRichEdit::PreTranslateMessage(MSG* msg) {
     if (msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE && msg->hwnd == m_hWnd) {
-        if (m_pOwner) m_pOwner->EndEdit();
+        EndAfterThisEvent();
         return TRUE;
     }
     return CRichEditCtrl::PreTranslateMessage(msg);
@@ -59,7 +70,7 @@ BOOL CInPlaceRichEdit::PreTranslateMessage(MSG* msg) {
 
 void CInPlaceRichEdit::OnKillFocus(CWnd* next) {
     CRichEditCtrl::OnKillFocus(next);
-    if (m_pOwner) m_pOwner->EndEdit();
+    EndAfterThisEvent();
 }
 
 // ---------------------------------------------------------------------------

@@ -14,6 +14,8 @@ public:
     BOOL PreTranslateMessage(MSG* msg) override;
 protected:
     void OnKillFocus(CWnd* next) override;
+private:
+    void EndAfterThisEvent();
 };
 
 class IRptChartfeedObject {

@@ -5,8 +5,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include <QPointer>
+#include <QWidget>
+
 #include "app/AppStartup.h"
 #include "app/KvdApp.h"
+#include "casefile/OpenDataDlg.h"
 #include "config/ConfigManagers.h"
 #include "config/Language.h"
 #include "config/tests/IniProbe.h"
@@ -276,6 +280,33 @@ TEST_F(MainWindowTest, EveryFamilyFrameHasItsToolbarAndMenu) {
         app->ExitInstance();
         app.reset();
     }
+}
+
+TEST_F(MainWindowTest, ExitCommandClosesTheWindowThroughTheNormalShutDown) {
+    CMainFrameFamily* frame = Start(5);
+    ASSERT_NE(frame, nullptr);
+    QPointer<QWidget> window = frame->GetQWidget();
+    ASSERT_TRUE(frame->InvokeMenuCommand(ID_EXIT_PROGRAM));
+    EXPECT_FALSE(window.isNull());  // posted, not closed at once
+    kv::ProcessPendingEvents();
+    kv::ProcessPendingEvents();
+    EXPECT_TRUE(window.isNull() || !window->isVisible());
+    app->ExitInstance();
+    EXPECT_EQ(g_pConfig, nullptr);
+    EXPECT_TRUE(fs::exists(dir / "QelConfig.ini"));
+}
+
+TEST_F(MainWindowTest, FinishedDownloadMessageRunsTheOpenDataCommand) {
+    CMainFrameFamily* frame = Start(5);
+    ASSERT_NE(frame, nullptr);
+    bool asked = false;
+    driver.ExpectDialog(IDD_OPEN_DATA, [&](CDialog& dlg) {
+        asked = true;
+        dlg.SendMessage(WM_CLOSE);  // the user cancels: nothing is opened
+    });
+    EXPECT_EQ(frame->SendMessage(WM_OPENDATA), 1);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(g_pConfig->m_bCaseShown, 0);
 }
 
 TEST_F(MainWindowTest, ExitSavesTheSettingsAndRemovesTheHandOffFolder) {

@@ -7,6 +7,7 @@
 #include "TransferTestEnv.h"
 #include "config/Build.h"
 #include "device/DevicePorts.h"
+#include "device/ProtocolR4.h"
 #include "platform/Profile.h"
 
 namespace {
@@ -221,6 +222,26 @@ TEST(BthPorts, R4HandshakeAndReadsOverTheLink) {
     EXPECT_LT(steady_clock::now() - t0, milliseconds(5));
     port.CloseDown();
     EXPECT_FALSE(recorder.link.HasSocket());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BthPorts, R4DownloadOverTheLink) {
+    kvtest::TransferEnv env;
+    // Echo of the wake-up byte, then the block of user 1 with one reading.
+    kvtest::BtRecorder recorder(
+        {{0x11, {0x11, 0x11, 1, 0x00, 0x7B, 0x50, 0x48, 0x5D, 0x1A, 0x03, 0x07, 0x0E, 0x05, 0x00, 0x00}}});
+    CBthPortR4 port;
+    port.SetLink(&recorder.link);
+    CProtocolR4 protocol;
+    protocol.m_pPort = &port;
+    EXPECT_EQ(protocol.Download(4), 1);
+    EXPECT_EQ(env.CaseFiles(), std::vector<std::string>{"012603071405.kvc"});
+    EXPECT_EQ(kvtest::IniValue(env.CasePath("012603071405.kvc"), u"TEST 1", u"1"),
+              CString(u"07EA03070E0500007B0050005D00480000000000000"));
+    EXPECT_FALSE(recorder.link.HasSocket()) << "the download closes the link's socket";
 }
 
 }  // namespace

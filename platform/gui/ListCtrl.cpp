@@ -613,7 +613,17 @@ CEdit* CListCtrl::EditLabel(int index) {
     QTreeWidget* t = Tree(this);
     if (!t || !(m_style & LVS_EDITLABELS) || index < 0 || index >= t->topLevelItemCount()) return nullptr;
     t->editItem(t->topLevelItem(index), 0);
-    return nullptr;
+    auto* editor = t->viewport()->findChild<QLineEdit*>();
+    if (!editor) return nullptr;
+    CWnd* w = kv::WndFromWidget(editor);
+    if (!w) {
+        // The editor's object lives as long as the editor.
+        auto* e = new CEdit;
+        e->AttachWidget(editor, 0, WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL);
+        QObject::connect(editor, &QObject::destroyed, [e] { delete e; });
+        w = e;
+    }
+    return static_cast<CEdit*>(w);
 }
 
 void CListCtrl::EndLabelEdit(int index, const CString* text) {

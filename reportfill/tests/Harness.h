@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include "platform/Profile.h"
@@ -97,6 +99,10 @@ protected:
         fs::remove_all(base);
         fs::create_directories(base / "KvdStart");
         host = fs::read_symlink("/proc/self/exe").parent_path();
+        // Test programs run side by side; the host folder is used by one at a time.
+        lockFd = ::open((host / ".host.lock").c_str(), O_CREAT | O_RDWR, 0644);
+        ASSERT_GE(lockFd, 0);
+        ASSERT_EQ(::flock(lockFd, LOCK_EX), 0);
         CleanHost();
         standin::ResetSheetor();
         standin::Pathwy().baseFolder = Cs(base);
@@ -108,6 +114,10 @@ protected:
     void TearDown() override {
         fs::remove_all(base);
         CleanHost();
+        if (lockFd >= 0) {
+            ::flock(lockFd, LOCK_UN);
+            ::close(lockFd);
+        }
     }
     void CleanHost() {
         for (const char* n : {"Cnf.start", "RptLanguage", "Language", "case.kvc"}) fs::remove_all(host / n);
@@ -115,6 +125,7 @@ protected:
     fs::path kvd() const { return base / "KvdStart"; }
 
     fs::path base, host;
+    int lockFd = -1;
 };
 
 }  // namespace rftest

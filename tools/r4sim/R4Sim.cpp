@@ -102,7 +102,7 @@ Recording Recording::Generate(int perUser, int year, int month, int day, int hou
     return rec;
 }
 
-Simulator::Simulator(Options options) : m_opt(std::move(options)) {}
+Simulator::Simulator(Options options) : m_opt(std::move(options)), m_silent(m_opt.faults.silent) {}
 
 Simulator::~Simulator() { Stop(); }
 
@@ -284,11 +284,13 @@ void Simulator::Run() {
             for (ssize_t i = 0; i < n; ++i)
                 m_received.push_back({buf[i], baud});
         }
-        if (m_opt.faults.silent)
+        if (m_silent)
             continue;
         for (ssize_t i = 0; i < n; ++i) {
             if (buf[i] >= 0x11 && buf[i] <= 0x14) {
+                m_busy = true;
                 ServeWakeUp(buf[i]);
+                m_busy = false;
                 // Whatever the program sent while the recorder was talking
                 // (a drain sends nothing) is not a new request.
                 break;

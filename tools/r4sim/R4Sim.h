@@ -100,6 +100,10 @@ public:
     int BlocksSent() const { return m_blocksSent.load(); }
     // Wake-up bytes answered at the transfer speed.
     int TransfersStarted() const { return m_transfers.load(); }
+    // True while the recorder is not answering a wake-up byte.
+    bool Idle() const { return !m_busy.load(); }
+    // Switches the recorder off (silent) or on while it runs.
+    void SetSilent(bool silent) { m_silent = silent; }
 
 private:
     void Run();
@@ -117,6 +121,8 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_blocksSent{0};
     std::atomic<int> m_transfers{0};
+    std::atomic<bool> m_silent{false};
+    std::atomic<bool> m_busy{false};
     mutable std::mutex m_mutex;
     std::vector<Received> m_received;
     std::chrono::steady_clock::time_point m_wireFree;

@@ -1,6 +1,7 @@
 // The reusable controls: sortable list, text progress bar, hex-text parser, image button.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -86,6 +87,20 @@ TEST_F(ListFixture, ColumnClicksSortAndMoveTheArrow) {
     EXPECT_EQ(Column(0), (std::vector<CString>{u"alpha", u"beta", u"gamma"}));
     // The rows keep their own texts: every row still carries its other cells.
     EXPECT_EQ(Column(1), (std::vector<CString>{u"9", u"12", u"100"}));
+}
+
+TEST_F(ListFixture, RowsWithFewerTextsThanColumnsAndDeletion) {
+    list.SetHeadings(u"Name,80;Count,60;Date,100");
+    EXPECT_EQ(list.AddItem(u"only"), 0);  // the missing texts count as empty
+    EXPECT_EQ(list.AddItem(u"b", u"2", u"01/01/2001"), 1);
+    EXPECT_EQ(list.GetItemText(0, 2), CString());
+    list.SortColumn(2, TRUE);
+    EXPECT_EQ(list.GetItemCount(), 2);
+    EXPECT_TRUE(list.DeleteItem(0));
+    EXPECT_FALSE(list.DeleteItem(5));
+    EXPECT_EQ(list.GetItemCount(), 1);
+    EXPECT_TRUE(list.DeleteAllItems());
+    EXPECT_EQ(list.GetItemCount(), 0);
 }
 
 TEST_F(ListFixture, ComparisonKinds) {
@@ -282,6 +297,32 @@ TEST_F(ButtonFixture, CaptionIsCentred) {
     ASSERT_GE(right, left);  // the caption was drawn
     EXPECT_NEAR((left + right) / 2.0, 60, 3);
     EXPECT_NEAR((top + bottom) / 2.0, 15, 3);
+}
+
+TEST_F(ButtonFixture, DisablingTheFocusedButtonMovesFocusAndEmbossesTheCaption) {
+    CButton next;
+    ASSERT_TRUE(next.Create(u"Next", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, CRect(100, 10, 180, 40), &parent, 1102));
+    parent.ShowWindow(SW_SHOW);
+    QApplication::setActiveWindow(parent.GetQWidget());
+    button.SetFocus();
+    ASSERT_EQ(CWnd::GetFocus(), &button);
+    static_cast<CWnd&>(button).OnMouseMove(0, CPoint(5, 5));
+    ASSERT_TRUE(button.IsHovered());
+    button.EnableWindow(FALSE);
+    EXPECT_EQ(CWnd::GetFocus(), &next);
+    EXPECT_FALSE(button.IsHovered());
+
+    auto drawTexts = [&](UINT state) {
+        CRecordingDC dc(80, 30);
+        DRAWITEMSTRUCT di;
+        di.pDC = &dc;
+        di.rcItem = RECT{0, 0, 80, 30};
+        di.itemState = state;
+        button.DrawItem(&di);
+        return dc.Count("DrawText");
+    };
+    EXPECT_EQ(drawTexts(0), 2);             // measured, then drawn once
+    EXPECT_EQ(drawTexts(ODS_DISABLED), 3);  // the highlight copy, then the shadow
 }
 
 TEST_F(ButtonFixture, ColourSlotsAndShading) {

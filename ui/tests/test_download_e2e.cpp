@@ -124,6 +124,45 @@ TEST(DownloadCommand, FromTheMenuToTheOpenedCase) {
     }
 }
 
+TEST(DownloadCommand, TheRetryQuestionOfTheProbeIsAnsweredWhileTheWindowStaysAlive) {
+    kvtest::TransferEnv env(false);
+    MainWindow window;
+    r4sim::Options opt;
+    opt.recording = r4sim::Recording::Generate(2);
+    opt.faults.silent = true;
+    r4sim::Simulator sim(opt);
+    ASSERT_TRUE(sim.Start()) << sim.Error();
+    kvtest::NoHid noUsb;
+    kvtest::ComPortsOnly com("COM7=" + sim.SlavePath());
+    env.config->m_bShowSelectDevice = 0;
+
+    bool progressEnded = false;
+    kv::ModalDriver driver(GTestFailure());
+    // The probe runs on a thread of its own; its question reaches the user
+    // through the window's thread, which keeps serving events meanwhile.
+    int deliveredBeforeTheQuestion = -1;
+    driver.ExpectMessageBox([&](const kv::MessageBoxCall& call) {
+        EXPECT_EQ(call.text, kvdev::Translate(u"ZuvezOvev", u"IDS_TRY_CANCEL"));
+        deliveredBeforeTheQuestion = window.main.count;
+        sim.SetSilent(false);  // the user switches the recorder on
+        return IDRETRY;
+    });
+    driver.ExpectDialog(IDD_CHOOSE_USER, [](CDialog& d) { kv::ClickDlgButton(&d, IDOK); });
+    driver.ExpectDialog(IDD_TRANSFER_PROGRESS, RunProgressToTheEnd(driver, progressEnded));
+    driver.ExpectMessageBox(SavedText(env, CaseName(1)), IDOK);
+    CKvdDoc doc;
+    // A message already queued for the window is delivered while the probe
+    // walks the ports, before its question comes.
+    window.main.PostMessage(WM_OPENDATA);
+    doc.OnDownload();
+    kv::ProcessPendingEvents();
+    EXPECT_EQ(deliveredBeforeTheQuestion, 1);
+    EXPECT_TRUE(progressEnded);
+    EXPECT_EQ(driver.Pending(), 0u);
+    EXPECT_EQ(env.CaseFiles(), std::vector<std::string>{CaseName(1)});
+    EXPECT_EQ(window.main.count, 2);
+}
+
 TEST(DownloadCommand, ARecorderThatSetsTheOneUserFlagIsDownloadedWithoutTheUserQuestion) {
     kvtest::TransferEnv env(false);
     MainWindow window;

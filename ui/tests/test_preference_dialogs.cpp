@@ -158,6 +158,8 @@ TEST_F(DialogTest, DeletingAUserRemovesItsSettingsAndReportFile) {
         dlg.SendMessage(WM_CLOSE);  // the dialog has no Cancel button
     });
     const CString question = T(u"Dialog Setting", u"IDS_DELETE_USER") + u"Cy?";
+    // The name must not stick to the last word of the question.
+    EXPECT_EQ(question.Right(4), CString(u"\u00a0Cy?"));
     driver.ExpectMessageBox(T(u"Dialog Setting", u"IDS_APPOINT_NAME"));
     driver.ExpectMessageBox(T(u"Global Setting", u"IDS_UNABLE_DEL"));
     driver.ExpectMessageBox(question, IDNO);

@@ -220,7 +220,10 @@ TEST(Controls, ReportListSelectionNotificationsEditsAndColours) {
         EXPECT_EQ(list->GetNextSelectedItem(pos), 2);
         EXPECT_EQ(pos, nullptr);
 
-        // Label edits: taken when the parent answers TRUE.
+        // Label edits: the editor holds the label; the text is taken when the parent answers TRUE.
+        CEdit* editor = list->EditLabel(0);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->GetWindowText(), CString(u"row0"));
         CString name = u"renamed", empty;
         list->EndLabelEdit(0, &name);
         list->EndLabelEdit(2, &empty);

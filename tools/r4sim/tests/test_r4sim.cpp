@@ -201,8 +201,13 @@ TEST(R4SimStream, ClosingThePortEndsAStreamAndTheNextOpenIsServedAfresh) {
         Line line(sim.SlavePath(), B9600);
         line.Send(0x14);
         EXPECT_EQ(line.Receive(20).size(), 20u);
+        EXPECT_FALSE(sim.Idle());
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The recorder notices the closed line and stops sending.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!sim.Idle() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(sim.Idle());
     Line again(sim.SlavePath(), B9600);
     again.Send(0x12);
     const auto got = again.Receive(3);
