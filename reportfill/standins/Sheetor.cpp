@@ -44,7 +44,9 @@ public:
     int SetDefaultStyle(const RptDocStyle* style) override { Mark(Log("SetDefaultStyle")).a = style->flags; return 0; }
     int SetDrawParams(const void* params) override {
         Call& c = Mark(Log("SetDrawParams"));
-        if (params) c.draw = *static_cast<const RptDrawParams*>(params);
+        c.pointer = params;
+        // The plug-in's own block goes to print views; the host's blocks are its own.
+        if (params && m_print) c.draw = *static_cast<const RptDrawParams*>(params);
         return 0;
     }
     int SetEditState(int state) override { Mark(Log("SetEditState")).a = state; return 0; }
