@@ -35,11 +35,11 @@ std::vector<CString> SplitList(const std::vector<char16_t>& buf, DWORD n) {
     size_t start = 0;
     for (size_t i = 0; i < n; ++i) {
         if (buf[i] == 0) {
-            if (i > start) out.emplace_back(std::u16string(buf.data() + start, i - start));
+            if (i > start) out.push_back(CString(buf.data() + start, static_cast<int>(i - start)));
             start = i + 1;
         }
     }
-    if (start < n) out.emplace_back(std::u16string(buf.data() + start, n - start));
+    if (start < n) out.push_back(CString(buf.data() + start, static_cast<int>(n - start)));
     return out;
 }
 

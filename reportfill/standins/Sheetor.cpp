@@ -163,6 +163,11 @@ public:
         Call& c = Log("ClonePage");
         c.a = source;
         c.b = page;
+        // The new page starts as a copy of the source page's texts.
+        std::vector<std::pair<std::tuple<int, int, int>, CString>> copies;
+        for (const auto& [k, text] : Sheetor().texts)
+            if (std::get<0>(k) == source) copies.push_back({{page, std::get<1>(k), std::get<2>(k)}, text});
+        for (auto& [k, text] : copies) Sheetor().texts[k] = text;
         return 0;
     }
 };
