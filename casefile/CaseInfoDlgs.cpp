@@ -202,8 +202,8 @@ CSleepPeriodDlg::CSleepPeriodDlg(CWnd* parent) : CDialog(IDD_SLEEP_PERIOD, paren
 CSleepPeriodDlg::~CSleepPeriodDlg() = default;
 
 BOOL CSleepPeriodDlg::SetPeriod(int asleepStart, int awakeStart) {
-    m_nAsleepStart = asleepStart;
-    m_nAwakeStart = awakeStart;
+    m_nAsleepStart = m_nSetAsleepStart = asleepStart;
+    m_nAwakeStart = m_nSetAwakeStart = awakeStart;
     return TRUE;
 }
 
@@ -247,4 +247,11 @@ void CSleepPeriodDlg::OnOK() {
     OnAwakeChange();
     OnAsleepChange();
     CDialog::OnOK();
+}
+
+// A choice made before Cancel must not reach the case.
+void CSleepPeriodDlg::OnCancel() {
+    m_nAwakeStart = m_nSetAwakeStart;
+    m_nAsleepStart = m_nSetAsleepStart;
+    CDialog::OnCancel();
 }

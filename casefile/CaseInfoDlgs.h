@@ -61,6 +61,7 @@ public:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;
     void OnOK() override;
+    void OnCancel() override;
     void OnAwakeChange();
     void OnAsleepChange();
 
@@ -69,5 +70,7 @@ protected:
     CComboBox m_comboAsleep;
     int m_nAwakeStart = 0;
     int m_nAsleepStart = 0;
+    int m_nSetAwakeStart = 0;
+    int m_nSetAsleepStart = 0;
     DECLARE_MESSAGE_MAP()
 };
