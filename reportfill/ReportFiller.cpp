@@ -35,11 +35,11 @@ std::vector<CString> SplitList(const std::vector<char16_t>& buf, DWORD n) {
     size_t start = 0;
     for (size_t i = 0; i < n; ++i) {
         if (buf[i] == 0) {
-            if (i > start) out.emplace_back(std::u16string(buf.data() + start, i - start));
+            if (i > start) out.push_back(CString(buf.data() + start, static_cast<int>(i - start)));
             start = i + 1;
         }
     }
-    if (start < n) out.emplace_back(std::u16string(buf.data() + start, n - start));
+    if (start < n) out.push_back(CString(buf.data() + start, static_cast<int>(n - start)));
     return out;
 }
 
@@ -199,13 +199,17 @@ BOOL CReportFiller::FillPages() {
         for (int p = 1; p <= 11; ++p) WriteHeader(p, hourText, minuteText);
 
         const ReportHeader& h = m_data.Header;
-        BOOL (CReportFiller::*builders[11])() = {
-            &CReportFiller::FillPage1, &CReportFiller::FillPage2, &CReportFiller::FillPage3,
-            &CReportFiller::FillPage4, &CReportFiller::FillPage5, &CReportFiller::FillPage6,
-            &CReportFiller::FillPage7, &CReportFiller::FillPage8, &CReportFiller::FillPage9,
-            &CReportFiller::FillPage10, &CReportFiller::FillPage11};
-        for (int p = 0; p < 11; ++p)
-            if (h.PageOn[p]) (this->*builders[p])();
+        if (h.PageOn[0]) FillPage1();
+        if (h.PageOn[1]) FillPage2();
+        if (h.PageOn[2]) FillPage3();
+        if (h.PageOn[3]) FillPage4();
+        if (h.PageOn[4]) FillPage5();
+        if (h.PageOn[5]) FillPage6();
+        if (h.PageOn[6]) FillPage7();
+        if (h.PageOn[7]) FillPage8();
+        if (h.PageOn[8]) FillPage9();
+        if (h.PageOn[9]) FillPage10();
+        if (h.PageOn[10]) FillPage11();
         if (h.Page12On) {
             switch (h.Page12Kind) {
             case 0: FillPage12(); break;

@@ -12,8 +12,10 @@ namespace {
 long long WholeSeconds(const COleDateTime& from, const COleDateTime& to) {
     return static_cast<long long>(std::floor((to.m_dt - from.m_dt) * 86400.0 + 0.5));
 }
+// Reading times come from outside: a span beyond the int range saturates.
 int WholeMinutes(const COleDateTime& from, const COleDateTime& to) {
-    return static_cast<int>(std::trunc((to.m_dt - from.m_dt) * 1440.0 + 0.5 / 60.0));
+    const double m = std::trunc((to.m_dt - from.m_dt) * 1440.0 + 0.5 / 60.0);
+    return static_cast<int>(std::clamp(m, double(INT32_MIN), double(INT32_MAX)));
 }
 
 COleDateTime ReadingTime(const BpReading& b) { return COleDateTime(b.year, b.month, b.day, b.hour, b.minute, 0); }

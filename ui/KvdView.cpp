@@ -269,7 +269,15 @@ void CKvdView::PaintInto(CDC* dc, const RECT& client) {
             break;
         default: break;
         }
-        dc->BitBlt(0, 0, client.right - client.left, client.bottom - client.top, &m_dcMem, 0, 0, SRCCOPY);
+        if (dc->IsPrinting() && W > 0 && H > 0) {
+            // A page has many more dots than the screen has pixels: the picture fills the page's width or height.
+            const double scale = std::min(static_cast<double>(dc->GetDeviceCaps(HORZRES)) / W,
+                                          static_cast<double>(dc->GetDeviceCaps(VERTRES)) / H);
+            dc->StretchBlt(0, 0, static_cast<int>(W * scale), static_cast<int>(H * scale), &m_dcMem, 0, 0, W, H,
+                           SRCCOPY);
+        } else {
+            dc->BitBlt(0, 0, W, H, &m_dcMem, 0, 0, SRCCOPY);
+        }
         m_dcMem.SelectObject(oldBitmap);
         m_dcMem.SetBkMode(oldMode);
         m_dcMem.SetBkColor(oldBk);

@@ -309,6 +309,27 @@ TEST_F(MainWindowTest, FinishedDownloadMessageRunsTheOpenDataCommand) {
     EXPECT_EQ(g_pConfig->m_bCaseShown, 0);
 }
 
+TEST_F(MainWindowTest, AFamilyOutsideTheKnownOnesGetsThePlainFrame) {
+    g_nModelType = 9;
+    // The view tells that it has no chart for such a family.
+    driver.ExpectMessageBox([](const kv::MessageBoxCall&) { return IDOK; });
+    app = std::make_unique<CKvdApp>();
+    ASSERT_TRUE(app->InitInstance());
+    auto* frame = dynamic_cast<CMainFrame*>(app->m_pMainWnd);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->m_nIDResource, 128u);
+    EXPECT_EQ(frame->m_wndToolBar.GetCount(), 11);
+    EXPECT_EQ(frame->m_wndStatusBar.GetCount(), 4);
+    EXPECT_EQ(frame->GetMenu()->GetMenuItemCount(), 4u);
+    CString file;
+    frame->GetMenu()->GetMenuString(0, file, MF_BYPOSITION);
+    EXPECT_EQ(file, CString(u"文件(&F)"));  // this frame applies no language texts
+    EXPECT_EQ(frame->SendMessage(WM_OPENDATA), 1);
+    EXPECT_EQ(dynamic_cast<CConfigManagerSchedule*>(g_pConfig), nullptr);
+    EXPECT_EQ(dynamic_cast<CConfigManagerFixed*>(g_pConfig), nullptr);
+    app->ExitInstance();
+}
+
 TEST_F(MainWindowTest, ExitSavesTheSettingsAndRemovesTheHandOffFolder) {
     CMainFrameFamily* frame = Start(5);
     ASSERT_NE(frame, nullptr);

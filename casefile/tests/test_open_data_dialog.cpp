@@ -212,6 +212,12 @@ TEST_F(OpenDataTest, FoldersAreEnteredAndLeftByDoubleClick) {
         folders->DoubleClick(up);
         EXPECT_EQ(d.GetCurrentFolder(), Cases());
         EXPECT_EQ(d.CaseList().GetItemCount(), 4);
+        auto* volumes = static_cast<CComboBox*>(d.GetDlgItem(COpenDataDlg::IDC_DRIVE));
+        EXPECT_GE(volumes->GetCurSel(), 0) << "the volume of the case folder is chosen";
+        volumes->Choose(volumes->FindStringExact(-1, u"/"));
+        EXPECT_EQ(d.GetCurrentFolder(), CString(u"/"));
+        EXPECT_GE(folders->FindStringExact(-1, u"[tmp]"), 0) << "the root's folders";
+        EXPECT_LT(folders->FindStringExact(-1, u"[..]"), 0) << "nothing above the root";
         kv::ClickDlgButton(&d, IDCANCEL);
     }, dlg);
 }

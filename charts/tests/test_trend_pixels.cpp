@@ -138,3 +138,17 @@ TEST(TrendPixels, APaintAllocatesNoVertexListsBeyondWhatTheLoadReserved) {
     EXPECT_EQ(chart.VertexCapacity(), reserved);
     EXPECT_GT(c.Count(kRed), 0);
 }
+
+TEST(TrendPixels, LeadingExcludedReadingsStartTheCurveWithTheFirstIncludedValues) {
+    std::vector<BpReading> rs = HighThenLow();
+    rs[0].included = 0;
+    rs[1].included = 0;
+    DeviceParams header = charttest::Header();
+    CTrendChart chart(nullptr, nullptr, nullptr);
+    ASSERT_TRUE(chart.LoadReadings(&rs, &header));
+    Canvas c(800, 500);
+    ASSERT_TRUE(chart.DrawIn(&c.dc, kClient));
+    const int x = XOfPoint(chart, 0) + 5;
+    EXPECT_EQ(c.At(x, Between(chart, 175, 160)), kRed) << "the area starts at the first excluded reading's x";
+    EXPECT_EQ(c.At(XOfPoint(chart, 1) + 5, Between(chart, 175, 160)), kRed);
+}

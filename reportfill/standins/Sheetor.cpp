@@ -44,7 +44,9 @@ public:
     int SetDefaultStyle(const RptDocStyle* style) override { Mark(Log("SetDefaultStyle")).a = style->flags; return 0; }
     int SetDrawParams(const void* params) override {
         Call& c = Mark(Log("SetDrawParams"));
-        if (params) c.draw = *static_cast<const RptDrawParams*>(params);
+        c.pointer = params;
+        // The plug-in's own block goes to print views; the host's blocks are its own.
+        if (params && m_print) c.draw = *static_cast<const RptDrawParams*>(params);
         return 0;
     }
     int SetEditState(int state) override { Mark(Log("SetEditState")).a = state; return 0; }
@@ -161,6 +163,11 @@ public:
         Call& c = Log("ClonePage");
         c.a = source;
         c.b = page;
+        // The new page starts as a copy of the source page's texts.
+        std::vector<std::pair<std::tuple<int, int, int>, CString>> copies;
+        for (const auto& [k, text] : Sheetor().texts)
+            if (std::get<0>(k) == source) copies.push_back({{page, std::get<1>(k), std::get<2>(k)}, text});
+        for (auto& [k, text] : copies) Sheetor().texts[k] = text;
         return 0;
     }
 };

@@ -28,6 +28,7 @@ struct Call {
     RptPageList pages;
     RptImageExport exportRequest;
     RptDrawParams draw;
+    const void* pointer = nullptr;
     bool printDocument = false;  // the call went to a print document
 };
 

@@ -69,6 +69,7 @@ TEST_F(ChartPagesTest, Page11RowsContinuationPagesAndMarks) {
     const Case cases[] = {{0, {}}, {43, {}}, {44, {16}}, {87, {17, 16}}};
     for (const Case& c : cases) {
         standin::ResetSheetor();
+        TemplateText(11, 2, 1, u"Readings");
         ReportReadings& r = filler.m_data.Page11;
         r.Readings.assign(static_cast<size_t>(c.n), Reading(2014, 5, 21, 12, 0, 120, 80, 70));
         int tail[6] = {420, 1320, 140, 120, 90, 80};
@@ -86,6 +87,8 @@ TEST_F(ChartPagesTest, Page11RowsContinuationPagesAndMarks) {
     EXPECT_EQ(Text(16, 3, 11), u"44");
     EXPECT_EQ(Text(11, 3, 10 * 42 + 11), u"43");
     EXPECT_EQ(Text(17, 3, 11), u"87");
+    // Continuation pages are copies of page 11, headings included.
+    EXPECT_EQ(filler.GetElementText(RptElementKey{17, 2, CString(), 1, CString()}), u"Readings");
 }
 
 TEST_F(ChartPagesTest, Page11CellTextsAndColours) {

@@ -2,6 +2,8 @@
 // and the report object driven through its operations.
 #include <dlfcn.h>
 
+#include "platform/Debug.h"
+
 #include "reportfill/ChartfeedObject.h"
 #include "reportfill/tests/Harness.h"
 
@@ -100,6 +102,8 @@ TEST_F(HostTest, ForwardingWithAndWithoutDocument) {
     EXPECT_EQ(obj->SelectPage(2), 4);
     int block = 0;
     EXPECT_EQ(obj->SetDrawParams(&block), 1);
+    ASSERT_EQ(standin::CallsOf("SetDrawParams").size(), 1u);
+    EXPECT_EQ(standin::CallsOf("SetDrawParams")[0].pointer, &block);
     EXPECT_EQ(standin::Sheetor().log.back().op, "Refresh");
 
     standin::Sheetor().hasDocument = false;
@@ -292,4 +296,38 @@ TEST_F(HostTest, BeginEditWithoutAnElementOpensNothing) {
     EXPECT_EQ(find[0].b, 40);
     EXPECT_EQ(obj->EndEdit(), 0);
     EXPECT_TRUE(standin::CallsOf("SetText").empty());
+}
+
+TEST_F(HostTest, EveryPathGoesToTheDebuggerOutput) {
+    std::vector<CString> lines;
+    kv::DebugSink previous = kv::SetDebugOutputSink([&](const CString& s) { lines.push_back(s); });
+    obj->Init();
+    kv::SetDebugOutputSink(previous);
+    const CString b = Cs(base);
+    for (const CString& expect : {b, b + u"/KvdStart/", b + u"/KvdStart/Report.txt", b + u"/Cnf.start",
+                                  b + u"/RptTemplate/Report_A4.rptf", b + u"/language/English.rlng"}) {
+        bool found = false;
+        for (const CString& l : lines) found = found || l == expect + u"\r\n";
+        EXPECT_TRUE(found) << expect.ToUtf8();
+    }
+}
+
+TEST_F(HostTest, FillRunsOnlyTheSwitchedOnBuilders) {
+    // Page 6 on, SpO2 kind 1 (template page 15, nothing to fill); page 7 has a file but is off.
+    Header({6}, 1, 1).save(kvd() / "Report.txt");
+    Bytes p6;
+    p6.wstr(u"All");
+    for (int i = 0; i < 41; ++i) p6.f64(0.01 * i);
+    p6.save(kvd() / "6.rp");
+    obj->Init();
+    standin::ResetSheetor();
+    EXPECT_EQ(obj->Fill(), 0);
+    auto bars = standin::CallsOf("SetBarChart");
+    ASSERT_EQ(bars.size(), 3u);
+    EXPECT_DOUBLE_EQ(bars[1].chart.values[1], 14);  // diastolic class 1: the 15th share
+    EXPECT_TRUE(standin::CallsOf("SetPieChart").empty());
+    for (const auto& c : standin::Sheetor().log) {
+        EXPECT_NE(c.key.page, 15) << c.op;
+        EXPECT_NE(c.key.page, 12) << c.op;
+    }
 }

@@ -13,6 +13,17 @@ TEST_F(ReaderTest, MissingHeaderKeepsDefaults) {
     EXPECT_EQ(d.Page1.BirthYear, 1899);
 }
 
+TEST_F(ReaderTest, HeaderWithNoPagesReadsNoPageFile) {
+    Header({}).save(kvd() / "Report.txt");
+    Bytes p1;
+    p1.wstr(u"Main St");
+    p1.save(kvd() / "1.rp");
+    ReportData d;
+    EXPECT_TRUE(d.LoadFromFiles(Cs(kvd()) + u"/"));
+    EXPECT_TRUE(d.Page1.Address.IsEmpty());
+    EXPECT_EQ(d.Header.PatientName, u"Ann Lee");
+}
+
 TEST_F(ReaderTest, HeaderFieldsInFileOrder) {
     Header({1, 5}, 1, 2, 1, 4, u"Zoë", u"X1", u"").save(kvd() / "Report.txt");
     ReportData d;

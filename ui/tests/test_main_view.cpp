@@ -209,6 +209,26 @@ TEST_F(MainViewTest, TheTrendModeButtonShowsBarsFirstThenAreasForACaseAlongTime)
     EXPECT_EQ(trend->GetMode(), TREND_BARS);
 }
 
+TEST_F(MainViewTest, TheSamePaintingGoesToAPrinter) {
+    CKvdDoc doc;
+    WatchedView view;
+    MakeView(view, doc);
+    ExpectChoice(u"r4_day.kvc");
+    view.OnOpenData();
+    const fs::path pdf = dir / "view.pdf";
+    CDC printer;
+    ASSERT_TRUE(printer.CreateDC(nullptr, nullptr, CString::FromUtf8(pdf.string()), nullptr));
+    ASSERT_GT(printer.StartDoc(u"case"), 0);
+    ASSERT_GT(printer.StartPage(), 0);
+    view.Paint(&printer);
+    EXPECT_GT(printer.EndPage(), 0);
+    EXPECT_GT(printer.EndDoc(), 0);
+    printer.DeleteDC();
+    ASSERT_TRUE(fs::exists(pdf));
+    EXPECT_GT(fs::file_size(pdf), 2000u) << "a page with the trend on it";
+    fs::copy_file(pdf, fs::path(KORVELD_BINARY_DIR) / "main_view_print.pdf", fs::copy_options::overwrite_existing);
+}
+
 TEST_F(MainViewTest, ACaseThatCannotBeReadLeavesNoCaseShown) {
     CKvdDoc doc;
     WatchedView view;
