@@ -29,8 +29,9 @@ public:
     CConfigManager(const CConfigManager&) = delete;
     CConfigManager& operator=(const CConfigManager&) = delete;
 
-    // Virtual operations; the order matters to nobody here but is kept as the
-    // family classes expect it.
+    // Loads and saves of QelConfig.ini and of the report settings; each family
+    // replaces the ones its files differ in. TRUE when done; the failures are
+    // told to the user, except that a missing current layout is no failure to tell.
     virtual BOOL LoadConfig();
     virtual BOOL SaveConfig();
     virtual BOOL SetDefaultConfig();
