@@ -84,3 +84,10 @@ KV_DIALOG_TEMPLATE(Statistics, {182, "统计信息", 330, 190, {
     {1139, kv::Ctl::Static, SS_LEFT, "", 130, 132, 60, 10},
     {1, kv::Ctl::Button, BS_DEFPUSHBUTTON, "&Okay", 140, 168, 50, 14},
 }});
+
+KV_DIALOG_TEMPLATE(EditBPData, {159, "编辑血压数据", 485, 235, {
+    {1049, kv::Ctl::ListCtrl, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, "", 6, 6, 473, 201},
+    {1055, kv::Ctl::Button, BS_PUSHBUTTON, "导出(&C)", 6, 214, 54, 14},
+    {1054, kv::Ctl::Button, BS_DEFPUSHBUTTON, "确认(&O)", 363, 214, 54, 14},
+    {2, kv::Ctl::Button, BS_PUSHBUTTON, "取消(&C)", 425, 214, 54, 14},
+}});
