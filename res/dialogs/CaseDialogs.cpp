@@ -146,3 +146,11 @@ KV_DIALOG_TEMPLATE(PropPhysician, {163, "医生信息", 260, 170, {
     {1082, kv::Ctl::Static, SS_LEFT, "医生诊断", 8, 42, 50, 10},
     {1077, kv::Ctl::RichEdit, ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL, "", 8, 54, 244, 108},
 }});
+
+KV_DIALOG_TEMPLATE(Wear, {146, "佩戴说明", 400, 220, {
+    {1050, kv::Ctl::Static, SS_LEFT, "佩戴说明", 8, 6, 180, 10},
+    {1180, kv::Ctl::Static, SS_LEFT, "", 8, 18, 180, 172, 0, true},
+    {1051, kv::Ctl::Static, SS_LEFT, "注意事项", 196, 6, 196, 10},
+    {1181, kv::Ctl::Edit, ES_MULTILINE | ES_READONLY | WS_VSCROLL, "", 196, 18, 196, 172},
+    {1, kv::Ctl::Button, BS_DEFPUSHBUTTON, "确定(&0)", 173, 198, 54, 14},
+}});
