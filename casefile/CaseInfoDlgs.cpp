@@ -8,6 +8,8 @@
 #include "config/ConfigManager.h"
 #include "config/Language.h"
 #include "platform/MessageBox.h"
+#include "platform/gdi/Gdiplus.h"
+#include "platform/gui/PaintDC.h"
 #include "ui/KvdDoc.h"
 
 namespace {
@@ -254,4 +256,55 @@ void CSleepPeriodDlg::OnCancel() {
     m_nAwakeStart = m_nSetAwakeStart;
     m_nAsleepStart = m_nSetAsleepStart;
     CDialog::OnCancel();
+}
+
+// ---- wear instructions ------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CWearDlg, CDialog)
+    ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+CWearDlg::CWearDlg(CWnd* parent) : CDialog(IDD_WEAR, parent) {}
+CWearDlg::~CWearDlg() = default;
+
+BOOL CWearDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    LoadTexts();
+    return TRUE;
+}
+
+void CWearDlg::LoadTexts() {
+    const bool shortList = g_nModelType == 5 || g_nModelType == 6;
+    CString notes;
+    int number = 1;
+    for (int i = shortList ? 2 : 1; i <= 7; ++i, ++number) {
+        CString key, entry;
+        key.Format(u"IDS_USER_INFO%d", i);
+        entry.Format(u"%d.", number);
+        notes += entry + Text(u"Dialog Setting", key) + u"\r\n\r\n";
+    }
+    SetDlgItemText(IDC_NOTES, notes);
+    SetWindowText(Text(u"Message Setting", u"IDS_DLG_WEAR"));
+    SetDlgItemText(IDC_WEAR_LABEL, Text(u"Message Setting", u"IDS_DLG_WEAR"));
+    SetDlgItemText(IDC_ATTENTION_LABEL, Text(u"Message Setting", u"IDS_NEED_ATTENTION"));
+    SetDlgItemText(IDOK, Text(u"Message Setting", u"IDS_MAKE_SURE"));
+}
+
+CString CWearDlg::PicturePath() {
+    const CString dir = g_pConfig ? g_pConfig->m_strAppDir : AppDirectory();
+    return dir + (g_Language.ReadLanguageSetting() == u"Chinese" ? u"/res/wear_CHS.JPG" : u"/res/wear_ENG.JPG");
+}
+
+void CWearDlg::OnPaint() {
+    CPaintDC dc(this);
+    CWnd* frame = GetDlgItem(IDC_PICTURE);
+    if (!frame) return;
+    CRect r;
+    frame->GetWindowRect(&r);
+    ScreenToClient(&r);
+    dc.FillSolidRect(&r, 0xCCEDC7);
+    Gdiplus::Graphics graphics(&dc);
+    Gdiplus::Bitmap picture(PicturePath());
+    if (picture.GetLastStatus() == Gdiplus::Ok)
+        graphics.DrawImage(&picture, static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.Width()), static_cast<int>(r.Height()));
 }

@@ -6,6 +6,7 @@
 class CKvdDoc;
 class CDeviceController;
 
+constexpr UINT IDD_WEAR = 146;
 constexpr UINT IDD_SLEEP_PERIOD = 168;
 constexpr UINT IDD_CONFIG_INFO = 170;
 constexpr UINT IDD_STATISTICS = 182;
@@ -72,5 +73,21 @@ protected:
     int m_nAsleepStart = 0;
     int m_nSetAwakeStart = 0;
     int m_nSetAsleepStart = 0;
+    DECLARE_MESSAGE_MAP()
+};
+
+// How the recorder is worn: a picture and numbered notes.
+class CWearDlg : public CDialog {
+public:
+    enum : int { IDC_PICTURE = 1180, IDC_NOTES = 1181, IDC_WEAR_LABEL = 1050, IDC_ATTENTION_LABEL = 1051 };
+    explicit CWearDlg(CWnd* parent = nullptr);
+    ~CWearDlg() override;
+    BOOL OnInitDialog() override;
+    void OnPaint() override;
+    void LoadTexts();
+    // The picture shown for the configured language.
+    static CString PicturePath();
+
+protected:
     DECLARE_MESSAGE_MAP()
 };

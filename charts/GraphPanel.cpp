@@ -1,5 +1,7 @@
 #include "charts/GraphPanel.h"
 
+#include "charts/SpO2Chart.h"
+
 #include <QImage>
 
 #include "casefile/DeviceController.h"
@@ -121,15 +123,38 @@ void CGraphPanel::ShowCorrelation() {
     m_nKind = GRAPH_CORRELATION;
 }
 
+CGraphPanelTQ7::~CGraphPanelTQ7() {
+    delete m_pSpO2Trend;
+    m_pSpO2Trend = nullptr;
+}
+
 bool CGraphPanelTQ7::Draw(CDC* dc) {
-    if (m_nKind == GRAPH_SPO2_TREND) return false;  // the SpO2 trend paints once it exists
+    if (m_nKind == GRAPH_SPO2_TREND) return m_pSpO2Trend ? m_pSpO2Trend->Draw(dc) : false;
     return DrawCommon(dc, true);
 }
 
-bool CGraphPanelTQ7::Create() { return CreateCommon(true); }
+bool CGraphPanelTQ7::Create() {
+    if (!CreateCommon(true)) return false;
+    auto* tq7 = dynamic_cast<CDeviceControllerTQ7*>(m_pCase);
+    if (m_pSpO2Trend && tq7) {
+        m_pSpO2Trend->SetSamples(&tq7->spo2Samples, tq7->header);
+        m_pSpO2Trend->SetEventLists(&tq7->spo2Events, &tq7->pulseEvents);
+        m_pSpO2Trend->SetParameterSets(tq7->spo2Criteria, tq7->pulseCriteria);
+        m_pSpO2Trend->SetWindow(600, 10);
+    }
+    return true;
+}
+
+bool CGraphPanelTQ7::GetSpO2VisibleRange(int* first, int* last, int* offset, int* length) const {
+    if (!m_pSpO2Trend) return false;
+    return m_pSpO2Trend->GetVisibleRange(first, last, offset, length);
+}
 
 void CGraphPanelTQ7::OnMouseMove(UINT flags, int x, int y) {
-    if (m_nKind == GRAPH_SPO2_TREND) return;
+    if (m_nKind == GRAPH_SPO2_TREND) {
+        if (m_pSpO2Trend) m_pSpO2Trend->OnMouseMove(flags, x, y);
+        return;
+    }
     CGraphPanel::OnMouseMove(flags, x, y);
 }
 

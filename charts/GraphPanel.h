@@ -92,13 +92,16 @@ public:
 
 class CGraphPanelTQ7 : public CGraphPanel {
 public:
-    ~CGraphPanelTQ7() override = default;
+    ~CGraphPanelTQ7() override;
     bool Draw(CDC* dc) override;
     bool Create() override;
     void OnMouseMove(UINT flags, int x, int y) override;
     virtual void ShowSpO2Trend();
+    // The SpO2 trend window for the report: first and last sample index,
+    // seconds from the SpO2 start, window length; false without samples.
+    bool GetSpO2VisibleRange(int* first, int* last, int* offset, int* length) const;
 
-    // Created and deleted by the view; the panel only uses it.
+    // Created by the view, deleted with the panel.
     CSpO2TrendChart* m_pSpO2Trend = nullptr;
 };
 

@@ -1,6 +1,6 @@
 # kv_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2)
-# A GoogleTest executable whose tests run headless from inside the application
-# folder's sibling so that tests can find Language/ and res/ through KORVELD_APP_DIR.
+# A GoogleTest executable whose tests run headless; they find the built application
+# folder (Language/, res/, data/) through the KORVELD_TEST_APP_DIR definition.
 function(kv_test NAME)
   if(NOT KORVELD_TESTS)
     return()
@@ -14,7 +14,7 @@ function(kv_test NAME)
     KORVELD_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${NAME}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KORVELD_APP_DIR=${KORVELD_APP_DIR}")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 # kv_benchmark(NAME SOURCES a.cpp LIBS lib1)

@@ -10,6 +10,9 @@
 #include "charts/CorrelationChart.h"
 #include "charts/HistogramChart.h"
 #include "charts/PieChart.h"
+#include "charts/SpO2Chart.h"
+#include "charts/SpO2Events.h"
+#include "config/ConfigManagers.h"
 #include "config/Build.h"
 #include "config/ConfigManager.h"
 #include "config/Language.h"
@@ -61,6 +64,7 @@ BEGIN_MESSAGE_MAP(CKvdView, CScrollView)
     ON_COMMAND(ID_SHOW_PIE, &CKvdView::OnShowPieChart)
     ON_COMMAND(ID_SHOW_CORRELATION, &CKvdView::OnShowCorrelation)
     ON_COMMAND(ID_HELP_DOCUMENT, &CKvdView::OnHelpDocument)
+    ON_COMMAND(ID_REPORT, &CKvdView::OnReport)
     ON_UPDATE_COMMAND_UI(ID_SHOW_TREND, &CKvdView::OnUpdateCaseCommand)
     ON_UPDATE_COMMAND_UI(ID_SHOW_HISTOGRAM, &CKvdView::OnUpdateCaseCommand)
     ON_UPDATE_COMMAND_UI(ID_SHOW_PIE, &CKvdView::OnUpdateCaseCommand)
@@ -90,6 +94,7 @@ BOOL CKvdView::CreateGraphPanel(int modelType) {
     m_pGraphPanel->m_pHistogram = new CHistogramChart(this);
     m_pGraphPanel->m_pPie = new CPieChart(this);
     if (modelType != MODEL_R4 && modelType != MODEL_R4Y) m_pGraphPanel->m_pCorrelation = new CCorrelationChart(this);
+    if (auto* tq7 = dynamic_cast<CGraphPanelTQ7*>(m_pGraphPanel)) tq7->m_pSpO2Trend = new CSpO2TrendChart(this);
     return TRUE;
 }
 
@@ -353,6 +358,14 @@ BOOL CKvdView::ShowOpenedCase() {
     CaseHistogram(*c, 1);
     CasePeriodValues(*c, 1, 100, 140, 60, 90, 60, 100);
     if (g_nModelType != MODEL_R4 && g_nModelType != MODEL_R4Y) CaseCorrelation(*c);
+    auto* tq7 = dynamic_cast<CDeviceControllerTQ7*>(c);
+    auto* criteria = dynamic_cast<CConfigManagerTQ7*>(g_pConfig);
+    if (tq7 && criteria && tq7->header.SpO2DataCount != 0) {
+        tq7->spo2Criteria = &criteria->m_SpO2Criteria;
+        tq7->pulseCriteria = &criteria->m_PRCriteria;
+        CSpO2EventDetector(tq7).Analyse();
+        CPulseEventDetector(tq7).Analyse();
+    }
     if (wasShown && m_btnGraphType.IsWindow()) m_btnGraphType.ShowWindow(AlongNumber() ? SW_HIDE : SW_SHOW);
     g_pConfig->m_bCaseShown = 1;
     if (m_pGraphPanel) {

@@ -5,6 +5,7 @@
 // the SpO2 buttons), paints through a memory bitmap, opens cases and keeps
 // their statistics up to date. While no case is shown it paints the logo.
 #include <memory>
+#include <vector>
 
 #include "charts/GraphPanel.h"
 #include "platform/gdi/Gdi.h"
@@ -13,6 +14,17 @@
 
 class CKvdDoc;
 class CDeviceController;
+class ReportData;
+struct ReportPatientInfo;
+struct ReportStatistics;
+struct ReportSummary;
+struct ReportReadings;
+struct ReportHistogram;
+struct ReportPie;
+struct CorrelationData;
+struct ReportFrequency;
+struct ReportPrMapPp;
+struct ReportSpO2Data;
 
 // Band limits per period: [0 whole test, 1 daytime, 2 night][0 systolic upper,
 // 1 systolic lower, 2 diastolic upper, 3 diastolic lower, 4 pulse upper, 5 pulse lower].
@@ -51,6 +63,26 @@ public:
     BOOL ShowOpenedCase();
     BOOL RefreshStatistics();
     void OnHelpDocument();
+
+    // The report command: writes the open case as report exchange files and
+    // hands it to the outside report program.
+    void OnReport();
+    int FillReportData(ReportData& r);
+    int FillPatientPage(ReportPatientInfo& p);
+    int FillStatisticsPage(ReportStatistics& p);
+    int FillSummaryPage(ReportSummary& p);
+    int FillTrendPages(ReportReadings& p);
+    int FillHistogramPage(ReportHistogram& p);
+    int FillPiePage(ReportPie& p);
+    int FillCorrelationPage(CorrelationData& p);
+    int FillFrequencyPage(ReportFrequency& p);
+    int FillPrMapPpPage(ReportPrMapPp& p);
+    int FillReadingListPage(ReportReadings& p);
+    int FillSpO2Page(ReportSpO2Data& p);
+    BOOL SaveReportFiles(ReportData r, const CString& folder);
+    // Starts the report program with its arguments; false when it is not
+    // in the program folder or could not be started.
+    virtual bool StartReportProgram(const CString& appDir, const std::vector<CString>& args);
 
     // Chart kinds and controls.
     void OnShowTrend();

@@ -14,6 +14,8 @@
 #include "config/Language.h"
 #include "platform/gui/ModalDriver.h"
 
+#include <QImage>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -206,6 +208,45 @@ TEST_F(CaseInfoTest, ConfigInfoWithoutAShownCaseSaysSoAndShowsNothing) {
         kv::ClickDlgButton(&d, IDOK);
     });
     EXPECT_EQ(shown.DoModal(), IDOK);
+}
+
+TEST_F(CaseInfoTest, WearNotesFollowTheFamilyAndAMissingPictureLeavesTheFilledFrame) {
+    auto note = [](int number, int key) {
+        CString k, n;
+        k.Format(u"IDS_USER_INFO%d", key);
+        n.Format(u"%d.", number);
+        return n + L(k) + u"\r\n\r\n";
+    };
+    struct Case { int model; int firstKey; int count; };
+    const Case cases[] = {{5, 2, 6}, {6, 2, 6}, {7, 1, 7}, {1, 1, 7}};
+    const int savedModel = g_nModelType;
+    for (const Case& c : cases) {
+        g_nModelType = c.model;
+        CString expected;
+        for (int i = 0; i < c.count; ++i) expected += note(i + 1, c.firstKey + i);
+        CWearDlg dlg;
+        driver.ExpectDialog(IDD_WEAR, [&](CDialog& d) {
+            EXPECT_EQ(Item(d, CWearDlg::IDC_NOTES), expected) << c.model;
+            EXPECT_EQ(d.GetWindowText(), T(u"Message Setting", u"IDS_DLG_WEAR"));
+            if (c.model == 1) {
+                const CString png = CString::FromUtf8((dir / "wear.png").string());
+                ASSERT_TRUE(kv::RenderToPng(&d, png));
+                QImage shot(QString::fromStdString(png.ToUtf8()));
+                ASSERT_FALSE(shot.isNull());
+                CRect r;
+                d.GetDlgItem(CWearDlg::IDC_PICTURE)->GetWindowRect(&r);
+                d.ScreenToClient(&r);
+                const QColor px = shot.pixelColor(r.left + r.Width() / 2, r.top + r.Height() / 2);
+                EXPECT_EQ(px.red(), 0xC7);
+                EXPECT_EQ(px.green(), 0xED);
+                EXPECT_EQ(px.blue(), 0xCC);
+            }
+            kv::ClickDlgButton(&d, IDOK);
+        });
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+    }
+    g_nModelType = savedModel;
+    EXPECT_EQ(CWearDlg::PicturePath(), g_pConfig->m_strAppDir + u"/res/wear_ENG.JPG");
 }
 
 }  // namespace

@@ -91,3 +91,66 @@ KV_DIALOG_TEMPLATE(EditBPData, {159, "编辑血压数据", 485, 235, {
     {1054, kv::Ctl::Button, BS_DEFPUSHBUTTON, "确认(&O)", 363, 214, 54, 14},
     {2, kv::Ctl::Button, BS_PUSHBUTTON, "取消(&C)", 425, 214, 54, 14},
 }});
+
+KV_DIALOG_TEMPLATE(PropDiagnose, {160, "诊断信息", 260, 170, {
+    {1073, kv::Ctl::RichEdit, ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL, "", 8, 8, 244, 154},
+    {1, kv::Ctl::Button, BS_PUSHBUTTON, "OK", 0, 0, 1, 1, 0, true},
+}});
+
+KV_DIALOG_TEMPLATE(PropMedications, {161, "目前用药情况", 260, 170, {
+    {1074, kv::Ctl::RichEdit, ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL, "", 8, 8, 244, 154},
+}});
+
+KV_DIALOG_TEMPLATE(PropPatient, {162, "病人信息", 260, 170, {
+    {1057, kv::Ctl::Static, SS_LEFT, "病人 ID", 8, 10, 50, 10},
+    {1050, kv::Ctl::Edit, ES_NUMBER | ES_AUTOHSCROLL, "", 60, 8, 60, 12},
+    {1023, kv::Ctl::Spin, UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY, "", 120, 8, 10, 12},
+    {1072, kv::Ctl::Static, SS_LEFT, "病人姓名", 136, 10, 40, 10},
+    {1051, kv::Ctl::Edit, ES_AUTOHSCROLL, "", 178, 8, 74, 12},
+    {1076, kv::Ctl::Static, SS_LEFT, "性别", 8, 26, 50, 10},
+    {1022, kv::Ctl::ComboBox, CBS_DROPDOWNLIST, "", 60, 24, 70, 60},
+    {1077, kv::Ctl::Static, SS_LEFT, "出生日期", 136, 26, 40, 10},
+    {1018, kv::Ctl::DateTime, DTS_UPDOWN | DTS_SHOWNONE, "", 178, 24, 74, 12},
+    {1078, kv::Ctl::Static, SS_LEFT, "身高(cm)", 8, 42, 50, 10},
+    {1009, kv::Ctl::Edit, ES_NUMBER, "", 60, 40, 60, 12},
+    {1024, kv::Ctl::Spin, UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY, "", 120, 40, 10, 12},
+    {1079, kv::Ctl::Static, SS_LEFT, "体重(kg)", 136, 42, 40, 10},
+    {1010, kv::Ctl::Edit, ES_NUMBER, "", 178, 40, 64, 12},
+    {1025, kv::Ctl::Spin, UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY, "", 242, 40, 10, 12},
+    {1080, kv::Ctl::Static, SS_LEFT, "年龄", 8, 58, 50, 10},
+    {1011, kv::Ctl::Edit, 0, "", 60, 56, 60, 12},
+    {1026, kv::Ctl::Spin, UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY, "", 120, 56, 10, 12},
+    {1075, kv::Ctl::Static, SS_LEFT, "民族", 136, 58, 40, 10},
+    {1006, kv::Ctl::Edit, ES_AUTOHSCROLL, "", 178, 56, 74, 12},
+    {1074, kv::Ctl::Static, SS_LEFT, "电话", 8, 74, 50, 10},
+    {1053, kv::Ctl::Edit, ES_AUTOHSCROLL, "", 60, 72, 70, 12},
+    {1081, kv::Ctl::Static, SS_LEFT, "门诊号", 136, 74, 40, 10},
+    {1054, kv::Ctl::Edit, ES_AUTOHSCROLL, "", 178, 72, 74, 12},
+    {1082, kv::Ctl::Static, SS_LEFT, "住院号", 8, 90, 50, 10},
+    {1055, kv::Ctl::Edit, ES_AUTOHSCROLL, "", 60, 88, 70, 12},
+    {1083, kv::Ctl::Static, SS_LEFT, "床号", 136, 90, 40, 10},
+    {1056, kv::Ctl::Edit, ES_AUTOHSCROLL, "", 178, 88, 74, 12},
+    {1084, kv::Ctl::Static, SS_LEFT, "科别", 8, 106, 50, 10},
+    {1058, kv::Ctl::Edit, ES_AUTOHSCROLL, "", 60, 104, 70, 12},
+    {1085, kv::Ctl::Static, SS_LEFT, "电子邮箱", 136, 106, 40, 10},
+    {1059, kv::Ctl::Edit, ES_AUTOHSCROLL, "", 178, 104, 74, 12},
+    {1073, kv::Ctl::Static, SS_LEFT, "地址", 8, 122, 50, 10},
+    {1052, kv::Ctl::RichEdit, ES_MULTILINE, "", 60, 120, 192, 40},
+}});
+
+KV_DIALOG_TEMPLATE(PropPhysician, {163, "医生信息", 260, 170, {
+    {1080, kv::Ctl::Static, SS_LEFT, "助理医生", 8, 10, 50, 10},
+    {1075, kv::Ctl::Edit, ES_AUTOHSCROLL, "", 60, 8, 192, 12},
+    {1081, kv::Ctl::Static, SS_LEFT, "主治医生", 8, 26, 50, 10},
+    {1076, kv::Ctl::Edit, ES_AUTOHSCROLL, "", 60, 24, 192, 12},
+    {1082, kv::Ctl::Static, SS_LEFT, "医生诊断", 8, 42, 50, 10},
+    {1077, kv::Ctl::RichEdit, ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL, "", 8, 54, 244, 108},
+}});
+
+KV_DIALOG_TEMPLATE(Wear, {146, "佩戴说明", 400, 220, {
+    {1050, kv::Ctl::Static, SS_LEFT, "佩戴说明", 8, 6, 180, 10},
+    {1180, kv::Ctl::Static, SS_LEFT, "", 8, 18, 180, 172, 0, true},
+    {1051, kv::Ctl::Static, SS_LEFT, "注意事项", 196, 6, 196, 10},
+    {1181, kv::Ctl::Edit, ES_MULTILINE | ES_READONLY | WS_VSCROLL, "", 196, 18, 196, 172},
+    {1, kv::Ctl::Button, BS_DEFPUSHBUTTON, "确定(&0)", 173, 198, 54, 14},
+}});

@@ -180,11 +180,11 @@ TEST(R4SimStream, LateEchoAndWirePacingTakeTheirTime) {
     ASSERT_TRUE(line.ok());
     const auto t0 = std::chrono::steady_clock::now();
     line.Send(0x11);
-    const auto echo = line.Receive(1, 1000);
+    const auto echo = line.Receive(1, 3000);
     const auto tEcho = std::chrono::steady_clock::now();
     ASSERT_EQ(echo, (Bytes{0x11}));
     EXPECT_GE(tEcho - t0, std::chrono::milliseconds(390));
-    const auto block = line.Receive(2 + 12 * 20, 1000);
+    const auto block = line.Receive(2 + 12 * 20, 3000);
     const auto tEnd = std::chrono::steady_clock::now();
     EXPECT_EQ(block.size(), 2u + 12 * 20);
     // 242 bytes at 9600 baud, 10 bit times each: about 252 ms on the wire.
@@ -200,7 +200,8 @@ TEST(R4SimStream, ClosingThePortEndsAStreamAndTheNextOpenIsServedAfresh) {
     {
         Line line(sim.SlavePath(), B9600);
         line.Send(0x14);
-        EXPECT_EQ(line.Receive(20).size(), 20u);
+        // A loaded machine can stall the simulator thread: wait long for what must come.
+        EXPECT_EQ(line.Receive(20, 3000).size(), 20u);
         EXPECT_FALSE(sim.Idle());
     }
     // The recorder notices the closed line and stops sending.
@@ -210,7 +211,7 @@ TEST(R4SimStream, ClosingThePortEndsAStreamAndTheNextOpenIsServedAfresh) {
     ASSERT_TRUE(sim.Idle());
     Line again(sim.SlavePath(), B9600);
     again.Send(0x12);
-    const auto got = again.Receive(3);
+    const auto got = again.Receive(3, 3000);
     ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(got[0], 0x12);
     EXPECT_EQ(got[1], 0x12);

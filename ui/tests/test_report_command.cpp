@@ -1,0 +1,241 @@
+// The view's report command over a case opened as a user opens it: the
+// exchange files it writes, the case it records for the report program, the
+// program start and the messages when something is missing.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "casefile/DeviceController.h"
+#include "casefile/OpenDataDlg.h"
+#include "casefile/ReportData.h"
+#include "config/Build.h"
+#include "config/ConfigManagers.h"
+#include "config/IniFile.h"
+#include "config/Language.h"
+#include "platform/gui/ModalDriver.h"
+#include "ui/KvdDoc.h"
+#include "ui/KvdView.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+inline void PrintTo(const CString& s, std::ostream* os) { *os << '"' << s.ToUtf8() << '"'; }
+
+// A view whose program start is recorded instead of run (or passed through).
+class ReportView : public CKvdView {
+public:
+    using CKvdView::OnInitialUpdate;
+    bool passThrough = false;
+    int starts = 0;
+    std::vector<CString> lastArgs;
+    CString lastDir;
+
+protected:
+    bool StartReportProgram(const CString& appDir, const std::vector<CString>& args) override {
+        if (passThrough) return CKvdView::StartReportProgram(appDir, args);
+        ++starts;
+        lastArgs = args;
+        lastDir = appDir;
+        return true;
+    }
+};
+
+int RowOf(COpenDataDlg& dlg, const CString& file) {
+    for (int i = 0; i < dlg.CaseList().GetItemCount(); ++i)
+        if (dlg.CaseList().GetItemText(i, 3) == file) return i;
+    return -1;
+}
+
+std::vector<uint8_t> FileBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+int32_t IntAt(const std::vector<uint8_t>& b, size_t off) {
+    int32_t v = 0;
+    if (off + 4 <= b.size()) std::memcpy(&v, &b[off], 4);
+    return v;
+}
+
+std::set<std::string> FilesIn(const fs::path& dir) {
+    std::set<std::string> out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec)) out.insert(e.path().filename().string());
+    return out;
+}
+
+class ReportCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kv::EnsureApplication();
+        char tmpl[] = "/tmp/kv-report-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        fs::create_directory_symlink(fs::path(KORVELD_TEST_APP_DIR) / "Language", dir / "Language");
+        fs::create_directory_symlink(fs::path(KORVELD_TEST_APP_DIR) / "res", dir / "res");
+        fs::create_directory(dir / "cases");
+        fs::copy_file(fs::path(KORVELD_SOURCE_DIR) / "ui" / "tests" / "data" / "r4_day.kvc",
+                      dir / "cases" / "r4_day.kvc");
+        std::ofstream(dir / "QelConfig.ini") << "[Previous Config]\nLanguage=English\n";
+        std::ofstream(dir / "Cnf.start") << "[START]\nOther=kept\n";
+        SetAppDirectoryOverride(CString::FromUtf8(dir.string()));
+        g_strConfigPath.Empty();
+        savedModel = g_nModelType;
+        g_nModelType = MODEL_R4;
+        g_pConfig = CreateConfigManager(MODEL_R4);
+        ASSERT_TRUE(g_pConfig->LoadConfig());
+        g_pConfig->m_bUseDefaultPath = 0;
+        g_pConfig->m_strPatientFilePath = CString::FromUtf8((dir / "cases").string());
+        g_pConfig->m_bCaseShown = 0;
+        BuildLanguageList(g_pConfig->m_strAppDir + u"/Language");
+        g_Language.SetLanguage(u"English");
+        g_Language.LoadLanguageFile();
+    }
+    void TearDown() override {
+        delete g_pConfig;
+        g_pConfig = nullptr;
+        g_nModelType = savedModel;
+        SetAppDirectoryOverride(CString());
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    void OpenCase(ReportView& view, CKvdDoc& doc) {
+        view.m_pDocument = &doc;
+        ASSERT_TRUE(view.Create(nullptr, u"view", WS_OVERLAPPED, CRect(0, 0, 1000, 680), nullptr, AFX_IDW_PANE_FIRST));
+        view.OnInitialUpdate();
+        driver.ExpectDialog(IDD_OPEN_DATA, [](CDialog& d) {
+            auto& dlg = static_cast<COpenDataDlg&>(d);
+            const int row = RowOf(dlg, u"r4_day.kvc");
+            ASSERT_GE(row, 0);
+            dlg.CaseList().ClickItem(row);
+            kv::ClickDlgButton(&dlg, COpenDataDlg::IDC_CONFIRM);
+        });
+        view.OnOpenData();
+        ASSERT_TRUE(g_pConfig->m_bCaseShown);
+    }
+    void OnlyPages(std::initializer_list<int> pages) {
+        BOOL* sw[11] = {&g_pConfig->m_bDemographicsPage,    &g_pConfig->m_bStatisticsPage,
+                        &g_pConfig->m_bBPSummaryPage,       &g_pConfig->m_bColorizedGraphPage,
+                        &g_pConfig->m_bBarGraphPage,        &g_pConfig->m_bBPHistogramPage,
+                        &g_pConfig->m_bBPPiePage,           &g_pConfig->m_bBPCorrelationPage,
+                        &g_pConfig->m_bFrequencyHistogramPage, &g_pConfig->m_bPRMAPPPHistogramPage,
+                        &g_pConfig->m_bDataPage};
+        for (auto* s : sw) *s = 0;
+        for (int p : pages) *sw[p - 1] = 1;
+    }
+
+    fs::path dir;
+    int savedModel = 5;
+    kv::ModalDriver driver{[](const std::string& m) { ADD_FAILURE() << m; }};
+};
+
+}  // namespace
+
+TEST_F(ReportCommandTest, WritesTheSwitchedPagesRecordsTheCaseAndStartsTheProgram) {
+    CKvdDoc doc;
+    ReportView view;
+    OpenCase(view, doc);
+    OnlyPages({1, 2, 5, 10, 11});
+    g_pConfig->m_bSpO2Report = 1;  // the case has no SpO2 samples
+    view.OnReport();
+
+    const fs::path start = dir / "KvdStart";
+    EXPECT_EQ(FilesIn(start), (std::set<std::string>{"Report.txt", "1.rp", "2.rp", "45.rp", "10.rp", "11.rp"}));
+    const auto head = FileBytes(start / "Report.txt");
+    const int32_t expectSwitches[11] = {1, 1, 0, 0, 1, 0, 0, 0, 0, 1, 1};
+    for (int k = 0; k < 11; ++k) EXPECT_EQ(IntAt(head, 4 * k), expectSwitches[k]) << "page " << k + 1;
+    EXPECT_EQ(IntAt(head, 44), 0) << "no SpO2 samples, no SpO2 page";
+    EXPECT_EQ(IntAt(head, 48), -1);
+    EXPECT_EQ(IntAt(head, static_cast<size_t>(head.size()) - 4), MODEL_R4);
+
+    CDeviceController* c = doc.m_pController;
+    ASSERT_NE(c, nullptr);
+    const int32_t included = static_cast<int32_t>(c->includedReadings.size());
+    ASSERT_GT(included, 0);
+    EXPECT_EQ(IntAt(FileBytes(start / "11.rp"), 0), included);
+    EXPECT_EQ(IntAt(FileBytes(start / "45.rp"), 0), included);
+    const auto p10 = FileBytes(start / "10.rp");
+    ASSERT_EQ(p10.size(), 876u);
+    EXPECT_EQ(IntAt(p10, 0), included);
+    EXPECT_EQ(IntAt(p10, 8), included);
+    // Every included reading lands in one pulse-rate class: the shares add up to 1.
+    double sum = 0;
+    for (int k = 0; k < 36; ++k) {
+        double v;
+        std::memcpy(&v, &p10[12 + 8 * k], 8);
+        sum += v;
+    }
+    EXPECT_NEAR(sum, 1.0, 1e-9);
+    const auto p2 = FileBytes(start / "2.rp");
+    ASSERT_EQ(p2.size(), 1152u);
+    EXPECT_EQ(IntAt(p2, 0), c->summary.includedCount);
+    EXPECT_EQ(IntAt(p2, 20), g_pConfig->m_nAwakeSysThresh);
+    EXPECT_EQ(IntAt(p2, 24), g_pConfig->m_nAsleepSysThresh);
+
+    CIniFile cnf(CString::FromUtf8((dir / "Cnf.start").string()));
+    EXPECT_EQ(cnf.GetString(u"START", u"CasePath", CString()), g_pConfig->m_strCasePath);
+    EXPECT_EQ(cnf.GetString(u"START", u"Other", CString()), CString(u"kept"));
+    EXPECT_EQ(view.starts, 1);
+    EXPECT_EQ(view.lastDir, g_pConfig->m_strAppDir);
+    ASSERT_EQ(view.lastArgs.size(), 1u);
+    EXPECT_FALSE(view.lastArgs[0].IsEmpty());
+}
+
+TEST_F(ReportCommandTest, TitleFallsBackToTheLanguageTextWithoutACurrentReport) {
+    CKvdDoc doc;
+    ReportView view;
+    OpenCase(view, doc);
+    g_pConfig->m_strReportTitle = CString(u"Clinic");
+    ReportData none;
+    view.FillReportData(none);
+    EXPECT_EQ(none.title, g_Language.Translate(u"Title", u"IDS_TITLE_RPT"));
+
+    std::ofstream(dir / ("Report_" + g_pConfig->m_strCurrentConfig.ToUtf8() + ".ini"))
+        << "[INFO]\ncurrentReportName=Mine\n";
+    ReportData named;
+    view.FillReportData(named);
+    EXPECT_EQ(named.title, CString(u"Clinic"));
+    EXPECT_EQ(named.patientName, doc.m_pController->header.Name);
+}
+
+TEST_F(ReportCommandTest, NothingHappensWithoutACase) {
+    CKvdDoc doc;
+    ReportView view;
+    view.m_pDocument = &doc;
+    view.OnReport();
+    EXPECT_FALSE(fs::exists(dir / "KvdStart"));
+    EXPECT_EQ(view.starts, 0);
+}
+
+TEST_F(ReportCommandTest, UnwritablePatientPageShowsTheFolderAndStartsNothing) {
+    CKvdDoc doc;
+    ReportView view;
+    OpenCase(view, doc);
+    OnlyPages({1});
+    fs::create_directories(dir / "KvdStart" / "1.rp");  // a folder where the file should go
+    driver.ExpectMessageBox(g_pConfig->m_strAppDir + u"/KvdStart/");
+    view.OnReport();
+    EXPECT_EQ(view.starts, 0);
+    CIniFile cnf(CString::FromUtf8((dir / "Cnf.start").string()));
+    EXPECT_TRUE(cnf.GetString(u"START", u"CasePath", CString()).IsEmpty());
+}
+
+TEST_F(ReportCommandTest, MissingOrNonExecutableProgramIsReported) {
+    CKvdDoc doc;
+    ReportView view;
+    view.passThrough = true;
+    OpenCase(view, doc);
+    OnlyPages({1});
+    std::ofstream(dir / "SheetView.EXE") << "not a program";  // present but not executable
+    ::chmod((dir / "SheetView.EXE").c_str(), 0644);
+    driver.ExpectMessageBox(g_Language.Translate(u"Report", u"IDS_REPORT_PROGRAM_MISSING"));
+    view.OnReport();
+    EXPECT_TRUE(fs::exists(dir / "KvdStart" / "1.rp")) << "the files are written before the start";
+}
