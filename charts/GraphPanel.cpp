@@ -5,6 +5,9 @@
 #include <QImage>
 
 #include "casefile/DeviceController.h"
+#include "charts/CorrelationChart.h"
+#include "charts/HistogramChart.h"
+#include "charts/PieChart.h"
 #include "config/Build.h"
 #include "config/ConfigManager.h"
 #include "config/Language.h"
@@ -16,12 +19,14 @@ constexpr COLORREF kViewBackground = 0xCCEDC7;
 }
 
 CGraphPanel::~CGraphPanel() {
-    // The statistics painters are deleted by the view that made them (their
-    // classes are not known here); the trend chart is ours.
+    // Whatever the view left here is ours to delete.
     delete m_pTrend;
     m_pTrend = nullptr;
+    delete m_pHistogram;
     m_pHistogram = nullptr;
+    delete m_pPie;
     m_pPie = nullptr;
+    delete m_pCorrelation;
     m_pCorrelation = nullptr;
 }
 
@@ -45,9 +50,15 @@ bool CGraphPanel::CreateCommon(bool withCorrelation) {
         m_pTrend->SetBackground(kViewBackground);
         m_pTrend->SetMode(m_pCase->noSplit ? TREND_BY_NUMBER : TREND_AREAS);
         m_pTrend->LoadReadings(&m_pCase->allReadings, &m_pCase->header);
-        // The histogram, pie and correlation painters take their statistics
-        // here once they exist; the view creates none of them yet.
-        (void)withCorrelation;
+        if (m_pHistogram) {
+            m_pHistogram->Init();
+            m_pHistogram->SetData(&m_pCase->histogram);
+        }
+        if (m_pPie) {
+            m_pPie->Init();
+            m_pPie->SetData(&m_pCase->periodValues);
+        }
+        if (withCorrelation && m_pCorrelation) m_pCorrelation->SetData(&m_pCase->correlation);
     } catch (...) {
         ReportFailure(u":on Creating View");
         return false;
@@ -58,12 +69,9 @@ bool CGraphPanel::CreateCommon(bool withCorrelation) {
 bool CGraphPanel::DrawCommon(CDC* dc, bool withCorrelation) {
     switch (m_nKind) {
     case GRAPH_TREND: return m_pTrend ? m_pTrend->Draw(dc) : false;
-    case GRAPH_HISTOGRAM:
-    case GRAPH_PIE:
-        return false;
-    case GRAPH_CORRELATION:
-        (void)withCorrelation;
-        return false;
+    case GRAPH_HISTOGRAM: return m_pHistogram ? m_pHistogram->Repaint(dc) : false;
+    case GRAPH_PIE: return m_pPie ? m_pPie->Repaint(dc) : false;
+    case GRAPH_CORRELATION: return withCorrelation && m_pCorrelation ? m_pCorrelation->Repaint(dc) : false;
     default: return false;
     }
 }

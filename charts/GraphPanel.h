@@ -54,8 +54,8 @@ public:
     CScrollBar m_vBar;
 
 protected:
-    // The kinds every family draws: the trend; the statistics painters paint
-    // their kinds once they are there, until then those kinds draw nothing.
+    // The kinds every family draws: the trend and the statistics painters
+    // (the correlation only where the family has it).
     bool DrawCommon(CDC* dc, bool withCorrelation);
     bool CreateCommon(bool withCorrelation);
     void HideScrollBars();

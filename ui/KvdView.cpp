@@ -7,6 +7,9 @@
 
 #include "casefile/DeviceController.h"
 #include "casefile/OpenDataDlg.h"
+#include "charts/CorrelationChart.h"
+#include "charts/HistogramChart.h"
+#include "charts/PieChart.h"
 #include "charts/SpO2Chart.h"
 #include "charts/SpO2Events.h"
 #include "config/ConfigManagers.h"
@@ -88,6 +91,9 @@ BOOL CKvdView::CreateGraphPanel(int modelType) {
     m_pGraphPanel = CreateGraphPanelFor(modelType);
     if (!m_pGraphPanel) return FALSE;
     m_pGraphPanel->m_pTrend = new CTrendChart(this, &m_pGraphPanel->m_hBar, &m_pGraphPanel->m_vBar);
+    m_pGraphPanel->m_pHistogram = new CHistogramChart(this);
+    m_pGraphPanel->m_pPie = new CPieChart(this);
+    if (modelType != MODEL_R4 && modelType != MODEL_R4Y) m_pGraphPanel->m_pCorrelation = new CCorrelationChart(this);
     if (auto* tq7 = dynamic_cast<CGraphPanelTQ7*>(m_pGraphPanel)) tq7->m_pSpO2Trend = new CSpO2TrendChart(this);
     return TRUE;
 }

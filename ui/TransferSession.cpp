@@ -12,6 +12,7 @@
 #include "device/TransferCancel.h"
 #include "device/TransferUi.h"
 #include "platform/gui/Wnd.h"
+#include "ui/BluetoothScanDlg.h"
 #include "ui/PreferenceDlgs.h"
 #include "ui/TransferDialogs.h"
 
@@ -21,7 +22,7 @@ namespace {
 
 CConfigManager& Config() { return *g_pConfig; }
 
-BluetoothDeviceChooser g_chooseBluetoothDevice = nullptr;
+BluetoothDeviceChooser g_chooseBluetoothDevice = ChooseBluetoothDeviceWithScanDialog;
 
 // Tears the Bluetooth link down when the session is over; the platform's
 // socket library needs no global clean-up here.

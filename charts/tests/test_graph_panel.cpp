@@ -5,7 +5,10 @@
 #include <QImage>
 
 #include "casefile/DeviceController.h"
+#include "charts/CorrelationChart.h"
 #include "charts/GraphPanel.h"
+#include "charts/HistogramChart.h"
+#include "charts/PieChart.h"
 #include "charts/tests/ChartTestUtil.h"
 #include "config/Build.h"
 #include "config/ConfigManager.h"
@@ -102,4 +105,36 @@ TEST(GraphPanel, TheLogoIsCentredAndALargerOneStartsAboveTheRectangle) {
         if (left > 0) EXPECT_EQ(c.At(0, 0), 0xCCEDC7u) << "the rest is the view's background";
     }
     SetAppDirectoryOverride(CString());
+}
+
+TEST(GraphPanel, CreateHandsTheStatisticsToThePaintersAndDrawPaintsTheShownKind) {
+    CWnd view;
+    ASSERT_TRUE(view.Create(nullptr, u"view", WS_OVERLAPPED, CRect(0, 0, 600, 400), nullptr, 0));
+    CDeviceControllerR4 c;
+    c.header = charttest::Header();
+    c.histogram.systolic[3] = 1.0;
+    c.periodValues.systolic.bandShare[1] = 1.0;
+    CGraphPanelHV9 panel;
+    panel.m_pTrend = new CTrendChart(nullptr, &panel.m_hBar, &panel.m_vBar);
+    panel.m_pHistogram = new CHistogramChart(&view);
+    panel.m_pPie = new CPieChart(&view);
+    panel.m_pCorrelation = new CCorrelationChart(&view);
+    panel.SetCase(&c);
+    ASSERT_TRUE(panel.Create());
+    EXPECT_EQ(panel.m_pHistogram->Data(), &c.histogram);
+    EXPECT_EQ(panel.m_pPie->Data(), &c.periodValues);
+    EXPECT_EQ(panel.m_pCorrelation->Data(), &c.correlation);
+
+    struct Case { void (*show)(CGraphPanel&); COLORREF mark; };
+    const Case cases[] = {
+        {[](CGraphPanel& p) { p.ShowHistogram(0); }, RGB(0, 127, 127)},
+        {[](CGraphPanel& p) { p.ShowPie(0); }, RGB(0, 255, 0)},
+        {[](CGraphPanel& p) { p.ShowCorrelation(); }, RGB(255, 0, 0)},
+    };
+    for (const Case& k : cases) {
+        k.show(panel);
+        Canvas canvas(600, 400);
+        EXPECT_TRUE(panel.Draw(&canvas.dc)) << panel.GetKind();
+        EXPECT_GT(canvas.Count(k.mark), 0) << "kind " << panel.GetKind() << " paints its chart";
+    }
 }
