@@ -67,6 +67,12 @@ public:
     // The report command: writes the open case as report exchange files and
     // hands it to the outside report program.
     void OnReport();
+    // The case dialogs: readings editor, patient data, sleep period, statistics, settings of the case.
+    void OnEditBpData();
+    void OnPatientData();
+    void OnSleepPeriod();
+    void OnStatistics();
+    void OnConfigInfo();
     int FillReportData(ReportData& r);
     int FillPatientPage(ReportPatientInfo& p);
     int FillStatisticsPage(ReportStatistics& p);

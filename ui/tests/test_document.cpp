@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "casefile/CaseInfoDlgs.h"
 #include "casefile/DeviceController.h"
 #include "config/ConfigManagers.h"
 #include "config/Language.h"
@@ -156,8 +157,12 @@ TEST_F(DocumentTest, LanguageCommandRecordsTheLanguageForTheReportProgram) {
 
 TEST_F(DocumentTest, CaseDialogCommandsRunWhatIsRegisteredOrSaySo) {
     CKvdDoc doc;
-    // Nothing registered: the user is told instead of nothing happening.
+    // A dialog this build lacks: the user is told instead of nothing happening.
     driver.ExpectMessageBox(g_Language.Translate(u"Global Setting", u"IDS_NOT_AVAILABLE"));
+    RunDocDialog(std::function<void()>());
+    EXPECT_EQ(driver.Pending(), 0u);
+    // The case dialogs hand themselves in: the wearing command opens the wearing dialog.
+    driver.ExpectDialog(IDD_WEAR, [](CDialog& dlg) { dlg.SendMessage(WM_CLOSE); });
     doc.OnWearing();
     EXPECT_EQ(driver.Pending(), 0u);
     int copies = 0;

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "casefile/CaseInfoDlgs.h"
 #include "casefile/DeviceController.h"
+#include "casefile/EditBPDataDlg.h"
 #include "casefile/OpenDataDlg.h"
 #include "config/Build.h"
 #include "config/ConfigManagers.h"
@@ -320,4 +322,48 @@ TEST_F(MainViewTest, TheMainWindowShowsAnOpenedCase) {
     EXPECT_GT(blue, 100) << "the pulse line";
     EXPECT_EQ(red + green, 0) << "no load areas along the reading number";
     frame->DestroyWindow();
+}
+
+TEST_F(MainViewTest, CaseDialogCommandsNeedAShownCaseAndRefreshOnlyAfterOk) {
+    CKvdDoc doc;
+    WatchedView view;
+    MakeView(view, doc);
+    // No case shown: no dialog opens (the driver fails the test on any).
+    view.OnEditBpData();
+    view.OnSleepPeriod();
+    view.OnStatistics();
+    view.OnConfigInfo();
+    EXPECT_EQ(driver.Pending(), 0u);
+
+    ExpectChoice(u"r4_day.kvc");
+    view.OnOpenData();
+    CDeviceController* c = doc.m_pController;
+    c->header.AsleepStart = 22 * 60;
+    c->header.AwakeStart = 7 * 60;
+
+    struct Case {
+        void (CKvdView::*command)();
+        UINT dialog;
+        UINT answer;
+        std::vector<std::string> log;
+    };
+    const std::vector<std::string> refresh{"split", "summary", "histogram 1", "bands 1 100 140 60 90 60 100"};
+    const Case cases[] = {
+        {&CKvdView::OnEditBpData, IDD_EDIT_BP_DATA, IDCANCEL, {}},
+        {&CKvdView::OnEditBpData, IDD_EDIT_BP_DATA, IDOK, refresh},
+        {&CKvdView::OnSleepPeriod, IDD_SLEEP_PERIOD, IDCANCEL, {}},
+        {&CKvdView::OnSleepPeriod, IDD_SLEEP_PERIOD, IDOK, refresh},
+        {&CKvdView::OnStatistics, IDD_STATISTICS, IDOK, {"split", "summary"}},
+        {&CKvdView::OnConfigInfo, IDD_CONFIG_INFO, IDOK, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.dialog);
+        view.log.clear();
+        driver.ExpectDialog(k.dialog, [&k](CDialog& d) { d.EndDialog(static_cast<int>(k.answer)); });
+        (view.*k.command)();
+        EXPECT_EQ(driver.Pending(), 0u);
+        EXPECT_EQ(view.log, k.log);
+    }
+    EXPECT_EQ(c->header.AsleepStart, 22 * 60) << "confirming unchanged starts keeps them";
+    EXPECT_EQ(c->header.AwakeStart, 7 * 60);
 }
