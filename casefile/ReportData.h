@@ -109,13 +109,13 @@ struct ReportSpO2Event {
 };
 
 struct ReportSpO2Criteria {
-    int32_t maxTime = 0, minTime = 0, desaturation = 0, maxDrop = 0, minValue = 0, maxValue = 0, swingInd = 0,
-            criterialLevel = 0;
+    int32_t maxTime = 255, minTime = 2, desaturation = 2, maxDrop = 8, minValue = 20, maxValue = 100, swingInd = 0,
+            criterialLevel = 88;
     CString text;
 };
 
 struct ReportPulseCriteria {
-    int32_t maxTime = 0, minTime = 0, desaturation = 0, maxDrop = 0, minValue = 0, maxValue = 0, swingInd = 0;
+    int32_t maxTime = 255, minTime = 10, desaturation = 10, maxDrop = 8, minValue = 20, maxValue = 220, swingInd = 0;
     CString text;
 };
 
@@ -131,7 +131,7 @@ struct ReportSpO2Data {  // page 12
     std::vector<ReportSpO2Event> spo2Events;
     int32_t startSecond = 0;
     int32_t end[6] = {};  // year, month, day, hour, minute, second
-    int32_t trendWindow[4] = {};
+    int32_t trendWindow[4] = {0, 0, 0, 600};  // first index, last index, start, length
     ReportPulseCriteria pulseCriteria;
     std::vector<ReportSpO2Event> pulseEvents;
     ReportEventStats spo2Stats, pulseStats;

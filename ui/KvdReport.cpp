@@ -21,6 +21,7 @@
 #include "config/ConfigManager.h"
 #include "config/IniFile.h"
 #include "config/Language.h"
+#include "config/SpO2Criteria.h"
 #include "platform/Debug.h"
 #include "platform/MessageBox.h"
 #include "ui/KvdView.h"
@@ -385,8 +386,112 @@ int CKvdView::FillPrMapPpPage(ReportPrMapPp& p) {
 }
 
 int CKvdView::FillSpO2Page(ReportSpO2Data& p) {
-    // The SpO2 analysis is not carried yet: the page keeps its defaults.
-    (void)p;
+    auto* c = dynamic_cast<CDeviceControllerTQ7*>(Controller());
+    if (!c || !g_pConfig->m_bSpO2Report || c->header.SpO2DataCount == 0) return 1;
+    for (const SpO2Sample& s : c->spo2Samples) p.samples.push_back({s.spo2, s.pulse, s.seconds});
+    if (const SpO2Criteria* k = c->spo2Criteria)
+        p.spo2Criteria = {k->nMaxTime,  k->nMinTime,  k->nDesaturation, k->nMaxDrop,      k->nMinValue,
+                          k->nMaxValue, k->nSwingInd, k->nCriterialLevel, k->strText};
+    if (const PRCriteria* k = c->pulseCriteria)
+        p.pulseCriteria = {k->nMaxTime,  k->nMinTime, k->nDesaturation, k->nMaxDrop,
+                           k->nMinValue, k->nMaxValue, k->nSwingInd,    k->strText};
+    for (const SpO2Event& e : c->spo2Events) p.spo2Events.push_back({{e.startValue, e.flag, e.startMs, e.endMs, e.drop}});
+    for (const SpO2Event& e : c->pulseEvents) p.pulseEvents.push_back({{e.startValue, e.flag, e.startMs, e.endMs, e.drop}});
+    const DeviceParams& h = c->header;
+    p.startSecond = h.SecBegin;
+    const int32_t end[6] = {h.SpO2EndYear, h.SpO2EndMonth, h.SpO2EndDay, h.SpO2EndHour, h.SpO2EndMin, h.SpO2EndSec};
+    std::copy(end, end + 6, p.end);
+
+    int first = -1, last = -1, offset = 0, length = 0;
+    if (auto* tq7 = dynamic_cast<CGraphPanelTQ7*>(m_pGraphPanel)) tq7->GetSpO2VisibleRange(&first, &last, &offset, &length);
+    const auto& samples = p.samples;
+    const int n = static_cast<int>(samples.size());
+    if (last == -1) {
+        p.trendWindow[0] = 0;
+        p.trendWindow[1] = n;
+        p.trendWindow[2] = 0;
+        p.trendWindow[3] = n > 0 ? samples.back().seconds : 0;
+    } else {
+        p.trendWindow[0] = first;
+        p.trendWindow[1] = last;
+        p.trendWindow[2] = offset;
+        p.trendWindow[3] = length;
+    }
+
+    const int32_t level = p.spo2Criteria.criterialLevel;
+    int spo2Hist[101] = {}, pulseHist[220] = {};
+    int64_t spo2Sum = 0, pulseSum = 0, outsideSum = 0;
+    int spo2Count = 0, pulseCount = 0, outsideCount = 0, lowCount = 0;
+    int32_t prevSpO2 = 0, prevPulse = 0, lowestSpO2 = 0, lowestPulse = 0;
+    size_t cursor = 0;
+    const auto& events = p.spo2Events;
+    for (const ReportSpO2Sample& s : samples) {
+        if (s.spo2 >= 0 && s.spo2 <= 100) ++spo2Hist[s.spo2];
+        if (s.pulse >= 0 && s.pulse < 220) ++pulseHist[s.pulse];
+        if (s.spo2 > 0) { spo2Sum += s.spo2; ++spo2Count; }
+        if (s.pulse > 0) { pulseSum += s.pulse; ++pulseCount; }
+        if (cursor < events.size()) {
+            const int64_t t = static_cast<int64_t>(s.seconds) * 1000;
+            const ReportSpO2Event& e = events[cursor];
+            if (t < e.values[2] && s.spo2 > 0) {
+                outsideSum += s.spo2;
+                ++outsideCount;
+            } else if (t <= e.values[3] && s.spo2 < level) {
+                ++lowCount;
+            }
+            if (t >= e.values[3]) ++cursor;
+        }
+        // The last value above 0 that is lower than the one before it.
+        if (s.spo2 > 0 && s.spo2 < prevSpO2) lowestSpO2 = s.spo2;
+        if (s.pulse > 0 && s.pulse < prevPulse) lowestPulse = s.pulse;
+        prevSpO2 = s.spo2;
+        prevPulse = s.pulse;
+    }
+    p.lowest = lowestSpO2;
+    p.lowestPulse = lowestPulse;
+    p.lowInEvents = static_cast<float>(lowCount);
+    p.meanPulse = static_cast<float>(pulseSum) / static_cast<float>(pulseCount);
+
+    // below[v]: samples with SpO2 from 1 to v - 1.
+    int below[101] = {};
+    for (int v = 2; v <= 100; ++v) below[v] = below[v - 1] + spo2Hist[v - 1];
+    const float d = static_cast<float>(below[100]);
+    for (int v = 100; v >= 0; --v) p.cumulative[v] = static_cast<float>(below[v]) / d;
+    for (int v = 35; v <= 100; v += 5) p.levelTable[(100 - v) / 5] = p.cumulative[v];
+
+    if (spo2Count == 0) return 0;
+    const int32_t mean = static_cast<int32_t>(spo2Sum / spo2Count);
+
+    auto eventStats = [n](const std::vector<ReportSpO2Event>& list, int zeroCount, ReportEventStats& out) {
+        double total = 0;
+        for (const auto& e : list) total += (e.values[3] - e.values[2]) * 0.001;
+        out.count = static_cast<int32_t>(list.size());
+        out.values[0] = static_cast<float>(total * 0.016666668f);
+        if (out.count > 0) out.values[1] = static_cast<float>(total / out.count);
+        if (n > 0) {
+            out.values[2] = static_cast<float>(out.count * 3600.0 / n);
+            out.values[3] = static_cast<float>(static_cast<double>(zeroCount) / n);
+            out.values[4] = static_cast<float>(out.count * 3600.0 / (n - zeroCount));
+        }
+    };
+    int64_t lowSum = 0, deepSum = 0;
+    for (const auto& e : events) {
+        const int32_t low = e.values[0] - e.values[4];
+        lowSum += low;
+        if (low < level) {
+            ++p.deepEvents;
+            deepSum += low;
+        }
+        if (low >= 30 && low <= 99) ++p.depthTable[(99 - low) / 5];
+    }
+    eventStats(events, spo2Hist[0], p.spo2Stats);
+    eventStats(p.pulseEvents, pulseHist[0], p.pulseStats);
+    p.baseline = outsideCount > 0 ? static_cast<float>(static_cast<double>(outsideSum) / outsideCount)
+                                  : static_cast<float>(mean);
+    if (!events.empty()) {
+        p.meanEventLow = static_cast<float>(static_cast<double>(lowSum) / events.size());
+        p.meanDeepLow = static_cast<float>(static_cast<double>(deepSum) / events.size());
+    }
     return 1;
 }
 

@@ -272,12 +272,12 @@ TEST(ReportExchange, SpO2PageCountsCriteriaTextInAnsiBytes) {
 
     Bytes e;
     e.i(2).i(97).i(70).i(0).i(96).i(71).i(4);
-    e.i(255).i(0).i(0).i(0).i(0).i(0).i(0).i(88).i(4).bytes("\xd1\xaa\xd1\xf5");
+    e.i(255).i(2).i(2).i(8).i(20).i(100).i(0).i(88).i(4).bytes("\xd1\xaa\xd1\xf5");
     e.i(1).i(97).i(1).i(1000).i(9000).i(4);
     e.i(0).i(2026);
     for (int k = 0; k < 5; ++k) e.i(0);
     e.i(0).i(0).i(0).i(600);
-    e.i(0).i(0).i(0).i(0).i(20).i(0).i(0).i(0);  // pulse criteria, empty text
+    e.i(255).i(10).i(10).i(8).i(20).i(220).i(0).i(0);  // pulse criteria (defaults), empty text
     e.i(0);                                       // no pulse events
     size_t tail = e.get().size();
     e.i(1).f(0).f(0).f(0).f(0).f(0);

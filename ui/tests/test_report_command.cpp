@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "config/ConfigManagers.h"
 #include "config/IniFile.h"
 #include "config/Language.h"
+#include "config/SpO2Criteria.h"
 #include "platform/gui/ModalDriver.h"
 #include "ui/KvdDoc.h"
 #include "ui/KvdView.h"
@@ -238,4 +240,90 @@ TEST_F(ReportCommandTest, MissingOrNonExecutableProgramIsReported) {
     driver.ExpectMessageBox(g_Language.Translate(u"Report", u"IDS_REPORT_PROGRAM_MISSING"));
     view.OnReport();
     EXPECT_TRUE(fs::exists(dir / "KvdStart" / "1.rp")) << "the files are written before the start";
+}
+
+namespace {
+
+// An oximetry case built by hand: six samples, one desaturation event from
+// 6 s to 12 s whose lowest value is 85.
+CDeviceControllerTQ7* OximetryCase(CKvdDoc& doc, std::vector<SpO2Sample> samples) {
+    delete doc.m_pController;
+    auto* c = new CDeviceControllerTQ7;
+    doc.m_pController = c;
+    c->spo2Samples = std::move(samples);
+    c->header.SpO2DataCount = static_cast<int32_t>(c->spo2Samples.size());
+    c->header.SecBegin = 7;
+    c->header.SpO2EndYear = 2026;
+    c->header.SpO2EndSec = 20;
+    c->spo2Events = {{97, 0, 6000, 12000, 12}};
+    return c;
+}
+
+}  // namespace
+
+TEST_F(ReportCommandTest, SpO2PageAnalysesSamplesAndEvents) {
+    CKvdDoc doc;
+    ReportView view;
+    view.m_pDocument = &doc;
+    SpO2Criteria criteria;  // level 88
+    criteria.strText = CString(u"std");
+    CDeviceControllerTQ7* c = OximetryCase(doc, {{97, 70, 0}, {0, 0, 4}, {85, 72, 8}, {90, 230, 12}, {96, 68, 16},
+                                                  {93, 66, 20}});
+    c->spo2Criteria = &criteria;
+    g_pConfig->m_bSpO2Report = 1;
+    ReportSpO2Data d;
+    ASSERT_TRUE(view.FillSpO2Page(d));
+
+    EXPECT_EQ(d.samples.size(), 6u);
+    EXPECT_EQ(d.spo2Criteria.text, CString(u"std"));
+    EXPECT_EQ(d.spo2Criteria.criterialLevel, 88);
+    EXPECT_EQ(d.pulseCriteria.maxValue, 220) << "no pulse criteria: the defaults";
+    EXPECT_EQ(d.startSecond, 7);
+    EXPECT_EQ(d.end[0], 2026);
+    EXPECT_EQ(d.end[5], 20);
+    EXPECT_EQ(std::vector<int32_t>(d.trendWindow, d.trendWindow + 4), (std::vector<int32_t>{0, 6, 0, 20}));
+    // Outside the event only the first sample counts; the last one lies after it.
+    EXPECT_FLOAT_EQ(d.baseline, 97.0f);
+    // The 0 sample before the event's start and the 85 inside it are low.
+    EXPECT_FLOAT_EQ(d.lowInEvents, 2.0f);
+    EXPECT_EQ(d.deepEvents, 1);
+    EXPECT_FLOAT_EQ(d.meanEventLow, 85.0f);
+    EXPECT_FLOAT_EQ(d.meanDeepLow, 85.0f);
+    EXPECT_EQ(d.depthTable[2], 1) << "85 lies in the 85-89 band";
+    EXPECT_EQ(std::count(d.depthTable, d.depthTable + 14, 0), 13);
+    EXPECT_FLOAT_EQ(d.meanPulse, 506.0f / 5.0f) << "a pulse of 230 still counts for the mean";
+    EXPECT_EQ(d.lowest, 93);
+    EXPECT_EQ(d.lowestPulse, 66);
+    EXPECT_FLOAT_EQ(d.cumulative[100], 1.0f);
+    EXPECT_FLOAT_EQ(d.cumulative[90], 0.2f);
+    EXPECT_FLOAT_EQ(d.cumulative[1], 0.0f);
+    EXPECT_FLOAT_EQ(d.levelTable[2], 0.2f);
+    EXPECT_EQ(d.spo2Stats.count, 1);
+    EXPECT_FLOAT_EQ(d.spo2Stats.values[0], 6 * 0.016666668f);
+    EXPECT_FLOAT_EQ(d.spo2Stats.values[1], 6.0f);
+    EXPECT_FLOAT_EQ(d.spo2Stats.values[2], 600.0f);
+    EXPECT_FLOAT_EQ(d.spo2Stats.values[3], 1.0f / 6.0f);
+    EXPECT_FLOAT_EQ(d.spo2Stats.values[4], 720.0f);
+    EXPECT_EQ(d.pulseStats.count, 0);
+    EXPECT_FLOAT_EQ(d.pulseStats.values[3], 1.0f / 6.0f);
+}
+
+TEST_F(ReportCommandTest, SpO2PageWithoutValidSamplesOrSwitchedOff) {
+    CKvdDoc doc;
+    ReportView view;
+    view.m_pDocument = &doc;
+    OximetryCase(doc, {{0, 70, 0}, {0, 71, 4}});
+    g_pConfig->m_bSpO2Report = 0;
+    ReportSpO2Data off;
+    EXPECT_TRUE(view.FillSpO2Page(off));
+    EXPECT_TRUE(off.samples.empty());
+    EXPECT_EQ(off.trendWindow[3], 600);
+
+    g_pConfig->m_bSpO2Report = 1;
+    ReportSpO2Data zero;
+    EXPECT_FALSE(view.FillSpO2Page(zero)) << "every SpO2 value is 0";
+    EXPECT_EQ(zero.samples.size(), 2u);
+    EXPECT_FLOAT_EQ(zero.meanPulse, 70.5f);
+    EXPECT_EQ(zero.spo2Stats.count, 0) << "the event values stay at their defaults";
+    EXPECT_FLOAT_EQ(zero.baseline, 0.0f);
 }
