@@ -1,10 +1,13 @@
 #include "charts/SpO2Chart.h"
 
 #include <cstdlib>
+#include <cwchar>
+#include <string>
 
 #include "config/Build.h"
 #include "config/ConfigManager.h"
 #include "config/Language.h"
+#include "charts/SpO2Dialogs.h"
 #include "config/SpO2Criteria.h"
 #include "platform/DateTime.h"
 #include "platform/MessageBox.h"
@@ -117,6 +120,29 @@ bool CSpO2TrendChart::SetWindow(int seconds, int steps) {
     m_nAllData = 0;
     m_nHours = seconds / 3600;
     m_nMinutes = seconds % 3600 / 60;
+    return true;
+}
+
+bool CSpO2TrendChart::ChooseWindow() {
+    CResolutionDlg dlg(m_pHost);
+    dlg.m_strHours.Format(u"%d", m_nHours);
+    dlg.m_strMinutes.Format(u"%d", m_nMinutes);
+    dlg.m_nAllData = m_nAllData;
+    if (dlg.DoModal() != IDOK) return false;
+    const auto number = [](const CString& t) {
+        const std::wstring w(t.GetString(), t.GetString() + t.GetLength());
+        return static_cast<int>(std::wcstol(w.c_str(), nullptr, 10));
+    };
+    const int hours = number(dlg.m_strHours);
+    const int minutes = number(dlg.m_strMinutes);
+    const int length = dlg.m_nAllData ? static_cast<int>(m_tEnd - m_tStart) : hours * 3600 + minutes * 60;
+    // A zero length would leave nothing to scale the time axis by: keep the old window.
+    if (length <= 0) return false;
+    m_nWindow = length;
+    m_nSteps = length <= 60 ? 5 : (length <= 600 ? 10 : 12);
+    m_nHours = hours;
+    m_nMinutes = minutes;
+    m_nAllData = dlg.m_nAllData;
     return true;
 }
 

@@ -47,6 +47,8 @@ public:
     bool SetEventLists(const std::vector<SpO2Event>* spo2, const std::vector<SpO2Event>* pulse);
     void SetParameterSets(const SpO2Criteria* spo2, const PRCriteria* pulse);
     bool SetWindow(int seconds, int steps);
+    // Asks for the window length; false when cancelled or the length would be 0.
+    bool ChooseWindow();
 
     int StepSeconds() const;
     int WindowSeconds() const;
