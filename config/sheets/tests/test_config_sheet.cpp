@@ -146,10 +146,12 @@ TEST_F(ConfigSheetTest, ThresholdFieldsAreCorrectedWhileTyping) {
     struct Case { int id; const char16_t* typed; const char16_t* shown; };
     const Case cases[] = {
         {1067, u"300", u"280"},  // awake systolic ceiling
+        {1067, u"281", u"280"},
+        {1067, u"280", u"280"},
         {1067, u"85", u"91"},    // not above the awake diastolic
         {1069, u"140", u"139"},  // awake diastolic up to the systolic
         {1069, u"20", u"50"},    // awake diastolic floor
-        {1068, u"250", u"240"},
+        {1068, u"241", u"240"},
         {1068, u"60", u"81"},
         {1070, u"30", u"40"},    // asleep diastolic floor
         {1070, u"130", u"119"},
@@ -230,6 +232,21 @@ TEST_F(ConfigSheetTest, AcceptedThresholdsAreSavedAndRedrawTheBandsWithoutTouchi
     EXPECT_EQ(Bob("Awake Sys Thresh"), "150");
     EXPECT_EQ(g_pConfig->m_nNightBPLoad, 60);
     EXPECT_EQ(g_pConfig->m_strPatientFilePath, folderBefore);
+}
+
+TEST_F(ConfigSheetTest, SettingsThatCannotBeSavedKeepTheSheetOpen) {
+    // A folder where the file should be: nothing can be written to it.
+    fs::remove(Qel());
+    fs::create_directory(Qel());
+    const INT_PTR result = RunSheet(
+        2,
+        [&](CPropertySheetConfigSet& sheet) {
+            sheet.PressButton(IDOK);
+            EXPECT_FALSE(sheet.IsEnded()) << "an unsaved configuration ended as accepted";
+            sheet.PressButton(IDCANCEL);
+        },
+        [&] { driver.ExpectMessageBox(T(u"Global Setting", u"IDS_SAVE_FAULT")); });
+    EXPECT_EQ(result, IDCANCEL);
 }
 
 TEST_F(ConfigSheetTest, InvalidThresholdsKeepTheSheetOpenAndUnsaved) {
@@ -499,6 +516,7 @@ TEST_F(ReportLayoutTest, AddedLayoutIsStoredTrimmedAndSelected) {
     EXPECT_TRUE(iniprobe::HasSection(Report(), "Night"));
     EXPECT_EQ(Value(Report(), "Night", CString(CConfigManager::kPageKeys[5]).ToUtf8()), "0");
     EXPECT_EQ(Value(Report(), "Night", CString(CConfigManager::kPageKeys[4]).ToUtf8()), "1");
+    EXPECT_EQ(Value(Report(), "Night", "Title"), "Night report");
     EXPECT_EQ(g_pConfig->m_strReportTitle, u"Night report");
 }
 
@@ -592,6 +610,7 @@ TEST_F(ReportLayoutTest, EditingShowsTheStoredLayoutAndSavesItUnderItsName) {
     EXPECT_EQ(afterSelection, u"Short");
     EXPECT_EQ(Value(Report(), "Short", statsKey), "1");
     EXPECT_EQ(Value(Report(), "Short", "Spo2 Page"), "2");
+    EXPECT_EQ(Value(Report(), "Short", "Title"), "Shorter");
     EXPECT_EQ(g_pConfig->m_strReportTitle, u"Shorter");
 }
 
