@@ -81,17 +81,7 @@ BOOL CCaseFilesDlg::OnInitDialog() {
     if (volume >= 0) m_comboDrive.SetCurSel(volume);
     DlgDirListW(this, m_szPath, IDC_FOLDERS, IDC_PATH, DDL_DIRECTORY | DDL_EXCLUSIVE);
 
-    m_listCases.SetExtendedStyle(LVS_EX_FULLROWSELECT);
-    m_listCases.SetHeadings(Text(u"Dialog Setting", u"IDS_ALL_INFO"));
-    // Rows are resolved by the file name of the fourth column: a heading text
-    // with fewer columns gets the missing ones with plain titles.
-    static const char16_t* const kFallback[] = {u"Name", u"ID", u"Start date", u"File"};
-    while (m_listCases.GetColumnCount() < 4) {
-        CString h;
-        h.Format(u"%s,120", kFallback[m_listCases.GetColumnCount()]);
-        if (!m_listCases.SetHeadings(h)) break;
-    }
-    m_listCases.LoadColumnInfo();
+    COpenDataDlg::SetUpCaseList(m_listCases);
     FillFileList(m_strCurFolder + u"*.kvc");
     AfterFirstListing();
 

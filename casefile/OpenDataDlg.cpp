@@ -140,17 +140,7 @@ BOOL COpenDataDlg::OnInitDialog() {
 
     ListFolder(DDL_DIRECTORY | DDL_EXCLUSIVE);
 
-    m_listCases.SetExtendedStyle(LVS_EX_FULLROWSELECT);
-    m_listCases.SetHeadings(Text(u"Dialog Setting", u"IDS_ALL_INFO"));
-    // Rows are resolved by the file name of the fourth column: a heading text
-    // with fewer columns gets the missing ones with plain titles.
-    static const char16_t* const kFallback[] = {u"Name", u"ID", u"Start date", u"File"};
-    while (m_listCases.GetColumnCount() < 4) {
-        CString h;
-        h.Format(u"%s,120", kFallback[m_listCases.GetColumnCount()]);
-        if (!m_listCases.SetHeadings(h)) break;
-    }
-    m_listCases.LoadColumnInfo();
+    COpenDataDlg::SetUpCaseList(m_listCases);
 
     FillFileList(m_strCurFolder + u"*.kvc");
     if (m_listCases.GetItemCount() > 0) {
@@ -326,4 +316,18 @@ void COpenDataDlg::OnConfirm() {
 void COpenDataDlg::OnDblClkCaseList(NMHDR*, LRESULT* result) {
     OnConfirm();
     if (result) *result = 0;
+}
+
+void COpenDataDlg::SetUpCaseList(CSortListCtrl& list) {
+    list.SetExtendedStyle(LVS_EX_FULLROWSELECT);
+    list.SetHeadings(g_Language.Translate(u"Dialog Setting", u"IDS_ALL_INFO"));
+    // Rows are resolved by the file name of the fourth column: a heading text
+    // with fewer columns gets the missing ones with plain titles.
+    static const char16_t* const kFallback[] = {u"Name", u"ID", u"Start date", u"File"};
+    while (list.GetColumnCount() < 4) {
+        CString h;
+        h.Format(u"%s,120", kFallback[list.GetColumnCount()]);
+        if (!list.SetHeadings(h)) break;
+    }
+    list.LoadColumnInfo();
 }

@@ -46,6 +46,9 @@ public:
 
     // The roots a user can pick: "/" and the volumes mounted under /media and /mnt.
     static std::vector<CString> ListVolumes();
+    // Columns of a case list (name, ID, start date, file) and their saved widths;
+    // shared by the open, copy and delete dialogs.
+    static void SetUpCaseList(CSortListCtrl& list);
     // The folder the dialog starts in (the case folder of the settings).
     static CString StartFolder();
     // Whether a case of this Type may be opened in a build of the family.
