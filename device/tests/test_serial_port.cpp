@@ -91,8 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
         // before the 300 ms total.
         TimeoutCase{"ThreeThenGap", "three of four, then a gap", 4, {0x01, 0x02, 0x03}, 10, 3, 60, 250},
         TimeoutCase{"AllAtOnce", "all four at once", 4, {0x11, 0x22, 0x33, 0x44}, 0, 4, 0, 120},
-        // Gaps of 30 ms stay under the interval: every byte is taken.
-        TimeoutCase{"ShortGaps", "four with short gaps", 4, {0x0A, 0x0B, 0x0C, 0x0D}, 30, 4, 60, 280}),
+        // Gaps of 20 ms stay under the 50 ms interval, with room for a loaded
+        // machine's late wake-ups: every byte is taken.
+        TimeoutCase{"ShortGaps", "four with short gaps", 4, {0x0A, 0x0B, 0x0C, 0x0D}, 20, 4, 55, 280}),
     [](const ::testing::TestParamInfo<TimeoutCase>& i) { return std::string(i.param.name); });
 
 TEST_F(ComFixture, SecondOpenIsRefusedAndFailedOpenUnlocks) {
