@@ -34,6 +34,16 @@ int ReadOne(CSerialPort& s) {
     return s.Read(&b, 1) == 1 ? b : -1;
 }
 
+// The families' one-byte handshake: send `request`, give the recorder its
+// 5 ms on either side, and see whether it answered `expected`.
+bool ByteHandshake(CSerialPort& s, BYTE request, int expected) {
+    SendEach(s, {request});
+    kvdev::TransferSleep(5);
+    const int a = ReadOne(s);
+    kvdev::TransferSleep(5);
+    return a == expected;
+}
+
 // Tries the handshake on every listed COM port from `first` on, in list order.
 // True with the answering port left open; false with the port closed. Throws
 // the port list's CString message.
@@ -101,13 +111,7 @@ bool CComPortR2::WriteUp(const void* data, int count) {
 
 int CComPortR2::OpenToUp() {
     try {
-        return SearchComPorts(m_serial, LineSettings(CBR_4800), [this] {
-            SendEach(m_serial, {0xAA});
-            kvdev::TransferSleep(5);
-            const int a = ReadOne(m_serial);
-            kvdev::TransferSleep(5);
-            return a == 0xAA;
-        }) ? 1 : 0;
+        return SearchComPorts(m_serial, LineSettings(CBR_4800), [this] { return ByteHandshake(m_serial, 0xAA, 0xAA); }) ? 1 : 0;
     } catch (const CString&) {
         ShowOpenError(u"Dialog Setting", u"IDS_UPLOAD_ERROR", u"OpenToUp");
         return 0;
@@ -116,13 +120,7 @@ int CComPortR2::OpenToUp() {
 
 int CComPortR2::OpenToDown() {
     try {
-        return SearchComPorts(m_serial, LineSettings(CBR_4800), [this] {
-            SendEach(m_serial, {0x88});
-            kvdev::TransferSleep(5);
-            const int a = ReadOne(m_serial);
-            kvdev::TransferSleep(5);
-            return a == 0x88;
-        }) ? 1 : 0;
+        return SearchComPorts(m_serial, LineSettings(CBR_4800), [this] { return ByteHandshake(m_serial, 0x88, 0x88); }) ? 1 : 0;
     } catch (const CString&) {
         ShowOpenError(u"Global Setting", u"IDS_ERROR", u" OpenToDown");
         return 0;
@@ -131,13 +129,7 @@ int CComPortR2::OpenToDown() {
 
 int CComPortR2X::OpenToUp() {
     try {
-        return SearchComPorts(m_serial, LineSettings(CBR_4800), [this] {
-            SendEach(m_serial, {0xAA});
-            kvdev::TransferSleep(5);
-            const int a = ReadOne(m_serial);
-            kvdev::TransferSleep(5);
-            return a == 'l';
-        }) ? 1 : 0;
+        return SearchComPorts(m_serial, LineSettings(CBR_4800), [this] { return ByteHandshake(m_serial, 0xAA, 'l'); }) ? 1 : 0;
     } catch (const CString&) {
         ShowOpenError(u"Dialog Setting", u"IDS_UPLOAD_ERROR", u"OpenToUp");
         return 0;
@@ -146,13 +138,7 @@ int CComPortR2X::OpenToUp() {
 
 int CComPortR2X::OpenToDown() {
     try {
-        const bool found = SearchComPorts(m_serial, LineSettings(CBR_4800), [this] {
-            SendEach(m_serial, {0x88});
-            kvdev::TransferSleep(5);
-            const int a = ReadOne(m_serial);
-            kvdev::TransferSleep(5);
-            return a == 'l';
-        });
+        const bool found = SearchComPorts(m_serial, LineSettings(CBR_4800), [this] { return ByteHandshake(m_serial, 0x88, 'l'); });
         if (!found)
             return 0;
         // The recorder switches to its transfer speed after the handshake.
@@ -166,13 +152,7 @@ int CComPortR2X::OpenToDown() {
 
 int CComPortHV9::OpenToUp() {
     try {
-        return SearchComPorts(m_serial, LineSettings(CBR_4800), [this] {
-            SendEach(m_serial, {0xAA});
-            kvdev::TransferSleep(5);
-            const int a = ReadOne(m_serial);
-            kvdev::TransferSleep(5);
-            return a == 'l';
-        }) ? 1 : 0;
+        return SearchComPorts(m_serial, LineSettings(CBR_4800), [this] { return ByteHandshake(m_serial, 0xAA, 'l'); }) ? 1 : 0;
     } catch (const CString&) {
         ShowOpenError(u"Dialog Setting", u"IDS_UPLOAD_ERROR", u"OpenToUp");
         return 0;
@@ -220,13 +200,7 @@ int CComPortTQ7::OpenToDown() {
     const DWORD baud = g_nModelType == MODEL_ZW42X ? CBR_57600 : CBR_4800;
     const BYTE letter = m_nMode ? 'Q' : 'R';
     try {
-        const bool found = SearchComPorts(m_serial, LineSettings(baud), [this, letter] {
-            SendEach(m_serial, {letter});
-            kvdev::TransferSleep(5);
-            const int a = ReadOne(m_serial);
-            kvdev::TransferSleep(5);
-            return a == letter;
-        });
+        const bool found = SearchComPorts(m_serial, LineSettings(baud), [this, letter] { return ByteHandshake(m_serial, letter, letter); });
         if (!found)
             return 0;
         DrainAndClose();

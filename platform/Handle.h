@@ -14,9 +14,7 @@ public:
 };
 }  // namespace kv
 
-using HANDLE = void*;
-#define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1)))
-
+// HANDLE and INVALID_HANDLE_VALUE come from platform/Types.h.
 inline HANDLE ToHandle(kv::HandleObject* o) { return static_cast<void*>(o); }
 inline kv::HandleObject* FromHandle(HANDLE h) {
     return (h == nullptr || h == INVALID_HANDLE_VALUE) ? nullptr : static_cast<kv::HandleObject*>(h);

@@ -5,6 +5,7 @@
 // the rest of the program expects.
 #include "platform/CString.h"
 #include "platform/Geometry.h"
+#include "platform/gdi/GdiTypes.h"  // HBRUSH and the other painting handles
 #include "platform/MessageBox.h"
 #include "platform/Types.h"
 
@@ -16,8 +17,6 @@ struct HICON__;
 using HICON = HICON__*;
 struct HCURSOR__;
 using HCURSOR = HCURSOR__*;
-struct HBRUSH__;
-using HBRUSH = HBRUSH__*;
 struct HINSTANCE__;
 using HINSTANCE = HINSTANCE__*;
 
