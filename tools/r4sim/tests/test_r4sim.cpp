@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <thread>
 #include <vector>
 
 #include "tools/r4sim/R4Sim.h"
@@ -189,6 +190,11 @@ TEST(R4SimStream, LateEchoAndWirePacingTakeTheirTime) {
     EXPECT_EQ(block.size(), 2u + 12 * 20);
     // 242 bytes at 9600 baud, 10 bit times each: about 252 ms on the wire.
     EXPECT_GE(tEnd - tEcho, std::chrono::milliseconds(240));
+    // The simulator counts the block after its last byte is written, which the
+    // line may deliver to us first.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (sim.BlocksSent() < 1 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     EXPECT_EQ(sim.BlocksSent(), 1);
 }
 
