@@ -40,9 +40,14 @@ int Line::Baud() const {
 
 // A real line would see DTR drop when the program closes the port; on a pty
 // the master sees a hang-up while no one holds the slave side.
+// What the recorder sent that the closed port did not take must not greet the
+// next opener: the terminal keeps it for the slave side otherwise.
 bool Line::PeerGone() {
     pollfd p{m_master, 0, 0};
-    return ::poll(&p, 1, 0) > 0 && (p.revents & POLLHUP);
+    const bool gone = ::poll(&p, 1, 0) > 0 && (p.revents & POLLHUP);
+    if (gone)
+        tcflush(m_master, TCOFLUSH);
+    return gone;
 }
 
 bool Line::Fill(int timeoutMs) {

@@ -30,6 +30,9 @@ public:
         cfsetispeed(&t, speed);
         cfsetospeed(&t, speed);
         tcsetattr(m_fd, TCSANOW, &t);
+        // As the program's serial port does: what an earlier opener left
+        // unread is not for this one.
+        tcflush(m_fd, TCIOFLUSH);
     }
     ~Line() {
         if (m_fd >= 0)
