@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "tools/recsim/R2Model.h"
 #include "tools/recsim/R4Model.h"
+#include "tools/recsim/TQ7Model.h"
 
 namespace recsim {
 
@@ -47,6 +49,14 @@ int Args::ToInt(const std::string& text) {
 const std::vector<Family>& Families() {
     static const std::vector<Family> table = {
         {"r4", "R4: up to three users' readings, streamed after the user byte", r4sim::kUsage, &r4sim::MakeFromArgs},
+        {"r2", "R2: header after the wake-up, a reading per echoed request, upload acknowledged with 0xAA",
+         r2sim::kUsage, &r2sim::MakeR2FromArgs},
+        {"r2x", "R2X: header on 'T' at 115200 baud, a reading per echoed request, upload acknowledged with 'l'",
+         r2sim::kUsage, &r2sim::MakeR2XFromArgs},
+        {"tq7", "TQ7: header on 'T'/'S', readings, SpO2 samples on 0xDB, upload acknowledged with 'U'",
+         tq7sim::kUsage, &tq7sim::MakeTQ7FromArgs},
+        {"zw42x", "ZW42X: TQ7's conversation at 57600 baud, SpO2 samples on 0xF5", tq7sim::kUsage,
+         &tq7sim::MakeZW42XFromArgs},
     };
     return table;
 }
