@@ -7,9 +7,8 @@
 #include <ctime>
 #include <vector>
 
-#include "casefile/DeviceController.h"
-#include "device/BpReading.h"
-#include "device/DeviceParams.h"
+#include "casefile/BpReading.h"
+#include "casefile/DeviceParams.h"
 #include "platform/Geometry.h"
 #include "platform/Types.h"
 

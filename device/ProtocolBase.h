@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "device/BpReading.h"
-#include "device/DeviceParams.h"
+#include "casefile/BpReading.h"
+#include "casefile/DeviceParams.h"
 #include "platform/CString.h"
 
 class CDevicePort;

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <thread>
 
-#include "casefile/DeviceController.h"
+#include "controller/DeviceController.h"
 #include "config/Build.h"
 #include "config/ConfigManager.h"
 #include "device/BluetoothLink.h"

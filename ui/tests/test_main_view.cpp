@@ -7,16 +7,16 @@
 #include <filesystem>
 #include <fstream>
 
-#include "casefile/CaseInfoDlgs.h"
-#include "casefile/DeviceController.h"
-#include "casefile/EditBPDataDlg.h"
-#include "casefile/OpenDataDlg.h"
+#include "casefile/dialogs/CaseInfoDlgs.h"
+#include "controller/DeviceController.h"
+#include "casefile/dialogs/EditBPDataDlg.h"
+#include "casefile/dialogs/OpenDataDlg.h"
 #include "config/Build.h"
 #include "config/ConfigManagers.h"
 #include "config/Language.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gui/ModalDriver.h"
-#include "ui/CommandIds.h"
+#include "res/CommandIds.h"
 #include "ui/KvdDoc.h"
 #include "ui/KvdView.h"
 #include "ui/MainFrames.h"
