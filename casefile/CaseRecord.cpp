@@ -46,6 +46,14 @@ int ReadDuration(const CCaseIni& ini, const CString& section, const char16_t* ke
     return v == 255 ? 0 : v;
 }
 
+// A period start in half-hour slots after midnight. A damaged file can hold any
+// number there; one that is no slot of the day (it would also overflow once
+// turned into minutes) counts as missing.
+int ReadHalfHourSlot(const CCaseIni& ini, const CString& section, const char16_t* key, int def) {
+    const int v = ini.GetInt(section, key, def);
+    return v >= 0 && v <= 48 ? v : def;
+}
+
 // A special-period time: hour 255 means none, then minute 255 means none. The
 // writers store the record's own "none", -1, so a negative part means none too
 // (it would otherwise give a start of -61 minutes).
@@ -142,8 +150,8 @@ BOOL CCaseRecord::LoadCommon(Family family, unsigned extraKeys, int& lineKind) {
     header.HourBegin = ini.GetInt(test, key::HourBegin, -1);
     header.MinBegin = ini.GetInt(test, key::MinBegin, -1);
 
-    header.AwakeStart = ini.GetInt(test, key::AwakeTime, 14) * 30;
-    header.AsleepStart = ini.GetInt(test, key::AsleepTime, 44) * 30;
+    header.AwakeStart = ReadHalfHourSlot(ini, test, key::AwakeTime, 14) * 30;
+    header.AsleepStart = ReadHalfHourSlot(ini, test, key::AsleepTime, 44) * 30;
     if (family != Family::R4) {
         header.AwakeHour = ini.GetInt(test, key::AwakeHour, 7);
         header.AwakeMin = ini.GetInt(test, key::AwakeMin, 0);
