@@ -24,7 +24,7 @@ public:
     void OnChangeAge();
     void OnChangeHeight();
     void OnChangeWeight();
-    void OnBirthdayChange();
+    void OnBirthdayChange(NMHDR* nm, LRESULT* result);
 
     CString m_strName, m_strOutpatientNo, m_strRace, m_strAdmissionNo, m_strBedNo, m_strPhone, m_strDepartmentNo, m_strEmail;
     CString m_strID, m_strAddr;
@@ -81,6 +81,7 @@ public:
     BOOL OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;
+    void OnSize(UINT type, int cx, int cy) override;
     void SetController(CCaseRecord* controller) { m_pController = controller; }
 
     CPropMedications m_pageMedications;
@@ -95,6 +96,7 @@ public:
     CString m_strOutpatientNo, m_strAdmissionNo, m_strBedNo, m_strDepartmentNo, m_strEmail;
 
 protected:
+    void LayOutButtons();
     CCaseRecord* m_pController = nullptr;
     bool m_bHasTestCount = false;
     DECLARE_MESSAGE_MAP()
