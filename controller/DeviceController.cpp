@@ -2,10 +2,10 @@
 
 #include "casefile/CaseFormat.h"
 #include "config/Build.h"
-#include "device/ProtocolFactory.h"
 #include "device/DevicePort.h"
 #include "device/DeviceProbe.h"
 #include "device/ProtocolBase.h"
+#include "device/ProtocolFactory.h"
 #include "device/TransferUi.h"
 
 // ---- Construction ----------------------------------------------------------
@@ -39,6 +39,10 @@ CDeviceController* CreateDeviceController(int modelType) {
 }
 
 // ---- Connection ----------------------------------------------------------------
+
+// The connection factory's end: probe the link way, take the port and protocol
+// that fit the recorder found and the build's family (the table in
+// device/ProtocolFactory.cpp), ask to retry while none answers.
 
 int CDeviceController::Connect(int linkWay, CBluetoothLink* link) {
     if (linkWay != 0 && linkWay != 1)
