@@ -5,6 +5,7 @@
 
 #include "config/Build.h"
 #include "device/DevicePorts.h"
+#include "device/ProtocolNEW.h"
 #include "device/ProtocolR4.h"
 
 namespace kvdev {
@@ -50,7 +51,7 @@ constexpr std::array<ProtocolMaker, 6> kBuiltIn = {
     /* R2X */ nullptr,
     /* R4  */ &Make<CProtocolR4>,
     /* HV9 */ nullptr,
-    /* NEW */ nullptr,
+    /* NEW */ &Make<CProtocolNEW>,
     /* TQ7 */ nullptr,
 };
 

@@ -416,11 +416,17 @@ void Recorder::SendBp(const std::vector<Reading>& list, std::vector<Reply>& out,
     const Recording& rec = m_cfg.recording;
     const Patient& p = rec.patient;
     std::uint8_t code = static_cast<std::uint8_t>(m_cfg.deviceCode & 0xFF);
+    // Relative records count from the block's start: the first reading's
+    // time (the patient block's start for an empty block).
+    Reading first;
+    first.year = p.year, first.month = p.month, first.day = p.day, first.hour = p.hour, first.minute = p.minute;
+    if (!list.empty())
+        first = list.front();
     Bytes head;
     Be16(head, static_cast<int>(list.size()));
     head.push_back(rec.relative ? 1 : 0);
-    Be16(head, rec.relative ? p.year : 0);
-    for (int v : {p.month, p.day, p.hour, p.minute})
+    Be16(head, rec.relative ? first.year : 0);
+    for (int v : {first.month, first.day, first.hour, first.minute})
         head.push_back(static_cast<std::uint8_t>(rec.relative ? v : 0));
     head.push_back(0);
     const std::uint8_t letter = f.wrongLetter ? 'G' : 'F';
@@ -428,7 +434,7 @@ void Recorder::SendBp(const std::vector<Reading>& list, std::vector<Reply>& out,
         ++code;
     out.push_back({Message({letter, code}, Pack(head))});
 
-    const time_t start = Utc(p.year, p.month, p.day, p.hour, p.minute);
+    const time_t start = Utc(first.year, first.month, first.day, first.hour, first.minute);
     for (const Reading& r : list) {
         if (f.silentAfterRecords >= 0 && recordsSent >= f.silentAfterRecords) {
             m_silenced = true;
@@ -492,6 +498,7 @@ void Recorder::SendSpO2(std::vector<Reply>& out) {
         Bytes b{static_cast<std::uint8_t>(s.spo2), static_cast<std::uint8_t>(s.pulse)};
         if (format == 1) {
             Be24(b, s.number);
+            b.resize(7, 0);
         } else {
             const std::tm t = Split(start + sent);
             for (int v : {t.tm_year + 1900 - 2000, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, 0})
