@@ -130,10 +130,26 @@ private:
         }
         case QEvent::Leave: wnd->OnMouseLeave(); return true;
         case QEvent::KeyPress: {
+            // A key press is WM_KEYDOWN and, for a key that types a character
+            // (Enter and Escape included), WM_CHAR after it; the widget's own
+            // handling runs only when every handler asked for it.
             auto* k = static_cast<QKeyEvent*>(ev);
-            UINT vk = VirtualKeyOf(k->key());
-            if (!vk) return false;
-            wnd->OnKeyDown(vk, 1, 0);
+            const UINT vk = VirtualKeyOf(k->key());
+            const QString text = k->text();
+            UINT ch = 0;
+            if (vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_BACK) ch = vk;
+            else if (!text.isEmpty() && text.at(0).unicode() >= 0x20 && !(k->modifiers() & Qt::ControlModifier))
+                ch = text.at(0).unicode();
+            if (!vk && !ch) return false;
+            DefaultFrame* frame = t_defaults.empty() ? nullptr : t_defaults.back();
+            if (vk) {
+                wnd->OnKeyDown(vk, 1, 0);
+                if (frame && !frame->requested) return true;
+            }
+            if (ch) {
+                if (frame) frame->requested = false;
+                wnd->OnChar(ch, 1, 0);
+            }
             return true;
         }
         case QEvent::FocusIn: wnd->OnSetFocus(nullptr); return true;
