@@ -96,6 +96,14 @@ void CInPlaceEdit::EndEdit() {
     ShowWindow(SW_HIDE);
 }
 
+BOOL CInPlaceEdit::PreTranslateMessage(MSG* msg) {
+    if (msg && msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE)) {
+        OnChar(static_cast<UINT>(msg->wParam), 1, 0);
+        return TRUE;
+    }
+    return CEdit::PreTranslateMessage(msg);
+}
+
 void CInPlaceEdit::OnChar(UINT ch, UINT repeat, UINT flags) {
     if (ch == VK_ESCAPE || ch == VK_RETURN) {
         if (ch == VK_ESCAPE) m_bCancelled = 1;

@@ -26,6 +26,8 @@ public:
     BOOL CreateOver(const RECT& cell);
     // Ends the edit (once): stores the text unless cancelled, hides the box.
     void EndEdit();
+    // Enter and Escape belong to the box, not to the dialog's default buttons.
+    BOOL PreTranslateMessage(MSG* msg) override;
     void OnChar(UINT ch, UINT repeat, UINT flags) override;
     void OnKillFocus(CWnd* next) override;
     int Item() const { return m_nItem; }

@@ -72,7 +72,7 @@ void TypeKeys(CWnd* w, const std::u16string& text) {
     for (char16_t ch : text) {
         const QString s(QChar(static_cast<ushort>(ch)));
         const int key = ch == u'\r' ? Qt::Key_Return : ch == 27 ? Qt::Key_Escape : QChar(ch).toUpper().unicode();
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, ch == 27 || ch == u'\r' ? QString() : s);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, s);
         QApplication::sendEvent(q, &press);
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, s);
         QApplication::sendEvent(q, &release);
@@ -352,12 +352,13 @@ TEST_F(EditBPDataTest, TheCommentBoxWidensAsTheUserTypes) {
         EXPECT_LE(after.right, client.right);
         TypeKeys(edit, u"\r");
         EXPECT_EQ(list.GetItemText(0, 9), CString(u"a fairly long comment"));
-        EXPECT_TRUE(base.GetSafeHwnd() != nullptr);
+        EXPECT_FALSE(base.IsEnded()) << "Enter in the box ended the editor";
 
         CInPlaceEdit* second = list.EditSubLabel(1, 9);
         ASSERT_NE(second, nullptr);
         TypeKeys(second, u"xy\x1b");
         EXPECT_EQ(list.GetItemText(1, 9), CString(u"keep"));
+        EXPECT_FALSE(base.IsEnded()) << "Escape in the box ended the editor";
         kv::ClickDlgButton(&base, CEditBPDataDlg::IDC_CONFIRM);
     });
     EXPECT_EQ(dlg.DoModal(), IDOK) << "neither Enter nor Escape in the box ended the editor";
