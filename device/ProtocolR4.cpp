@@ -9,6 +9,7 @@
 #include "device/Progress.h"
 #include "device/TransferCancel.h"
 #include "device/TransferUi.h"
+#include "device/wire/R4Wire.h"
 
 namespace {
 
@@ -50,22 +51,23 @@ bool CProtocolR4::ReadByte(std::uint8_t& out) { return ReadExact(&out, 1); }
 bool CProtocolR4::ReadReading() {
     // The recorder sends a reading as twelve bytes; they are read one at a
     // time, as the serial time-outs are tuned for single bytes.
-    return ReadExact(m_buffer, 12, Way::Down, 1);
+    return ReadExact(m_buffer, static_cast<int>(kvwire::r4::kReadingSize), Way::Down, 1);
 }
 
 bool CProtocolR4::ParseReading() {
+    const kvwire::r4::Reading w = kvwire::r4::DecodeReading(m_buffer);
     BpReading r;
     r.included = 1;
-    r.systolic = m_buffer[0] * 256 + m_buffer[1];
-    r.diastolic = m_buffer[2];
-    r.pulse = m_buffer[3];
-    r.mean = m_buffer[4];
-    r.year = m_buffer[5] + 2000;
-    r.month = m_buffer[6];
-    r.day = m_buffer[7];
-    r.hour = m_buffer[8];
-    r.minute = m_buffer[9];
-    r.errorCode = m_buffer[10];
+    r.systolic = w.systolic;
+    r.diastolic = w.diastolic;
+    r.pulse = w.pulse;
+    r.mean = w.mean;
+    r.year = w.year;
+    r.month = w.month;
+    r.day = w.day;
+    r.hour = w.hour;
+    r.minute = w.minute;
+    r.errorCode = w.error;
     r.comment = ErrorCodeText(r.errorCode);
     m_readings.push_back(r);
     return true;
@@ -78,11 +80,11 @@ CProtocolR4::BlockEnd CProtocolR4::ReadUserBlock(bool singleUser) {
         FailTransfer(FailureText(u"Dialog Setting", u"IDS_DOWNLOAD_INCOMPLETE"));
         return BlockEnd::Failed;
     }
-    if (userByte < 0x11 || userByte > 0x13) {
+    const int user = kvwire::r4::UserOfBlock(userByte);
+    if (user == 0) {
         FailTransfer(kvdev::Translate(u"Dialog Setting", u"IDS_DOWLOAD_ERRORR4"));
         return BlockEnd::Failed;
     }
-    const int user = userByte - 0x10;
     m_params.Name.Format(u"num%d", user);
     m_params.ID.Format(u"%02d", user);
 
