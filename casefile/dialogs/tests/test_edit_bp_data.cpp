@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "casefile/DeviceController.h"
-#include "casefile/EditBPDataDlg.h"
+#include "controller/DeviceController.h"
+#include "casefile/dialogs/EditBPDataDlg.h"
 #include "casefile/tests/CaseTestUtil.h"
 #include "config/Build.h"
 #include "config/ConfigManagers.h"
