@@ -11,7 +11,7 @@
 #include "platform/GlobalMemory.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gui/Frame.h"
-#include "ui/ImageButton.h"
+#include "controls/ImageButton.h"
 
 class CKvdDoc;
 class CDeviceController;
@@ -59,6 +59,8 @@ public:
     virtual void ReloadTexts();
     // Band table to the controls (reset: first from the thresholds of the settings).
     virtual BOOL UpdateBandTexts(BOOL reset);
+    // HINT_REFERENCE_VALUES: the band texts again from the settings' thresholds.
+    void OnUpdate(CView* sender, LPARAM hint, CObject* pHint) override;
     // Opens a case chosen by the user (menu command, finished download).
     virtual void OnOpenData();
     BOOL ShowOpenedCase();

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "casefile/DeviceController.h"
-#include "casefile/EditBPDataDlg.h"
+#include "controller/DeviceController.h"
+#include "casefile/dialogs/EditBPDataDlg.h"
 #include "casefile/tests/CaseTestUtil.h"
 #include "config/Build.h"
 #include "config/ConfigManagers.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <tuple>
 
-#include "casefile/DeviceController.h"
-#include "casefile/PatientSheet.h"
+#include "controller/DeviceController.h"
+#include "casefile/dialogs/PatientSheet.h"
 #include "casefile/tests/CaseTestUtil.h"
 #include "config/Build.h"
 #include "config/ConfigManagers.h"

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "casefile/CaseInfoDlgs.h"
-#include "casefile/DeviceController.h"
+#include "casefile/dialogs/CaseInfoDlgs.h"
+#include "controller/DeviceController.h"
 #include "casefile/tests/CaseTestUtil.h"
 #include "config/Build.h"
 #include "config/ConfigManagers.h"

@@ -8,10 +8,10 @@
 #include <thread>
 #include <vector>
 
-#include "device/BpReading.h"
+#include "casefile/BpReading.h"
 #include "platform/gui/Dialog.h"
 
-class CDeviceController;
+class CCaseRecord;
 class CEditListCtrl;
 
 constexpr UINT IDD_EDIT_BP_DATA = 159;
@@ -97,7 +97,7 @@ public:
     int ExportsRunning() const;
 
     // Set by the caller before the dialog runs; not owned.
-    CDeviceController* m_pController = nullptr;
+    CCaseRecord* m_pController = nullptr;
     int m_nExcluded = 0;
     int m_nTotal = 0;
 

@@ -1,4 +1,4 @@
-#include "ui/ImageButton.h"
+#include "controls/ImageButton.h"
 
 #include "platform/gui/PaintDC.h"
 

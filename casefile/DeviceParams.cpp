@@ -1,4 +1,4 @@
-#include "device/DeviceParams.h"
+#include "casefile/DeviceParams.h"
 
 #include "config/ConfigManager.h"
 

@@ -1,4 +1,4 @@
-#include "ui/TextProgressCtrl.h"
+#include "controls/TextProgressCtrl.h"
 
 #include "platform/gui/PaintDC.h"
 

@@ -5,8 +5,7 @@
 #include "platform/DateTime.h"
 #include "platform/gui/Dialog.h"
 
-class CKvdDoc;
-class CDeviceController;
+class CCaseRecord;
 
 constexpr UINT IDD_PROP_DIAGNOSE = 160;
 constexpr UINT IDD_PROP_MEDICATIONS = 161;
@@ -72,7 +71,8 @@ public:
 
 class CPropSheetUserInfo : public CPropertySheet {
 public:
-    CPropSheetUserInfo(LPCTSTR caption, CKvdDoc* doc, CWnd* parent = nullptr, UINT selectPage = 0);
+    // `record`: the open case (the document's controller), or null for none.
+    CPropSheetUserInfo(LPCTSTR caption, CCaseRecord* record, CWnd* parent = nullptr, UINT selectPage = 0);
     ~CPropSheetUserInfo() override;
 
     // FALSE when the open case has no Test Count (fields stay as they are).
@@ -82,8 +82,7 @@ public:
     void OnOK() override;
     void OnCancel() override;
     void OnSize(UINT type, int cx, int cy) override;
-    // For a caller that holds the controller without a document.
-    void SetController(CDeviceController* controller) { m_pController = controller; }
+    void SetController(CCaseRecord* controller) { m_pController = controller; }
 
     CPropMedications m_pageMedications;
     CPropPatientInfo m_pagePatient;
@@ -95,11 +94,10 @@ public:
     int m_nHeight = 0, m_nWeight = 0, m_nAge = 0;
     CString m_strMedications, m_strClinicalInterp, m_strReferringPhys, m_strInterprettingPhys, m_strComments;
     CString m_strOutpatientNo, m_strAdmissionNo, m_strBedNo, m_strDepartmentNo, m_strEmail;
-    CKvdDoc* m_pDoc = nullptr;
 
 protected:
     void LayOutButtons();
-    CDeviceController* m_pController = nullptr;
+    CCaseRecord* m_pController = nullptr;
     bool m_bHasTestCount = false;
     DECLARE_MESSAGE_MAP()
 };

@@ -8,9 +8,9 @@
 #include "platform/gui/App.h"
 #include "platform/gui/PaintDC.h"
 #include "platform/gui/tests/GuiTestUtil.h"
-#include "ui/ImageButton.h"
-#include "ui/SortListCtrl.h"
-#include "ui/TextProgressCtrl.h"
+#include "controls/ImageButton.h"
+#include "controls/SortListCtrl.h"
+#include "controls/TextProgressCtrl.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
-#include "casefile/CaseDialogs.h"
+#include "casefile/dialogs/CaseDialogs.h"
 
 #include <algorithm>
 #include <utility>
 
+#include "casefile/CaseFormat.h"
 #include "casefile/CaseIni.h"
-#include "casefile/OpenDataDlg.h"
+#include "casefile/dialogs/OpenDataDlg.h"
 #include "config/Build.h"
 #include "config/ConfigManager.h"
 #include "config/Language.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-const char16_t kPatient[] = u"PATIENT DATA";
+const char16_t* const kPatient = kv::casefmt::kPatientSection;
 
 CString Text(const char16_t* section, const char16_t* key) { return g_Language.Translate(section, key); }
 
@@ -112,7 +113,8 @@ BOOL CCaseFilesDlg::FillFileList(const CString& pattern) {
         const CCaseIni ini(path);
         const CString patientName = ini.Get(kPatient, u"Name", CString());
         const CString id = ini.Get(kPatient, u"ID", CString());
-        const CString test = u"TEST " + ini.Get(kPatient, u"Test Count", u"no string");
+        const CString test =
+            kv::casefmt::TestSection(ini.Get(kPatient, kv::casefmt::key::TestCount, kv::casefmt::kNoString));
         const CString date = ini.Get(test, u"TestBeginDate", m_noDateText);
         m_listCases.AddItem(patientName.GetString(), id.GetString(), date.GetString(), name.GetString());
     } while (FindNextFileW(h, &fd));

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/gui/Dialog.h"
-#include "ui/SortListCtrl.h"
+#include "controls/SortListCtrl.h"
 
 constexpr UINT IDD_COPY_CASE = 154;
 constexpr UINT IDD_SELECT_FOLDER = 155;

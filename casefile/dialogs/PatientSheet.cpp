@@ -1,20 +1,20 @@
-#include "casefile/PatientSheet.h"
+#include "casefile/dialogs/PatientSheet.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <initializer_list>
 #include <vector>
 
-#include "casefile/DeviceController.h"
+#include "casefile/CaseFormat.h"
+#include "casefile/CaseRecord.h"
 #include "config/ConfigManager.h"
 #include "config/IniFile.h"
 #include "config/Language.h"
-#include "ui/KvdDoc.h"
 
 namespace {
 
 CString Text(const char16_t* section, const char16_t* key) { return g_Language.Translate(section, key); }
-const char16_t kPatient[] = u"PATIENT DATA";
+const char16_t* const kPatient = kv::casefmt::kPatientSection;
 
 CString CasePath() { return g_pConfig ? g_pConfig->m_strCasePath : CString(); }
 
@@ -272,24 +272,23 @@ BEGIN_MESSAGE_MAP(CPropSheetUserInfo, CPropertySheet)
     ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-CPropSheetUserInfo::CPropSheetUserInfo(LPCTSTR caption, CKvdDoc* doc, CWnd* parent, UINT selectPage)
-    : CPropertySheet(caption, parent, selectPage), m_pDoc(doc) {
+CPropSheetUserInfo::CPropSheetUserInfo(LPCTSTR caption, CCaseRecord* record, CWnd* parent, UINT selectPage)
+    : CPropertySheet(caption, parent, selectPage), m_pController(record) {
     m_psh.dwFlags |= PSH_NOAPPLYNOW;
-    if (doc) m_pController = doc->m_pController;
     AddPage(&m_pagePatient);
     AddPage(&m_pageMedications);
     AddPage(&m_pageDiagnose);
     AddPage(&m_pagePhysician);
 }
 
-CPropSheetUserInfo::~CPropSheetUserInfo() { m_pDoc = nullptr; }
+CPropSheetUserInfo::~CPropSheetUserInfo() = default;
 
 BOOL CPropSheetUserInfo::LoadFromCase() {
     CIniFile ini(CasePath());
-    const CString count = ini.GetString(kPatient, u"Test Count", u"no string");
+    const CString count = ini.GetString(kPatient, kv::casefmt::key::TestCount, kv::casefmt::kNoString);
     m_bHasTestCount = count != u"no string";
     if (!m_bHasTestCount) return FALSE;
-    const CString test = u"TEST " + count;
+    const CString test = kv::casefmt::TestSection(count);
     m_strID = ini.GetString(kPatient, u"ID", CString());
     m_strName = ini.GetString(kPatient, u"Name", CString());
     m_strAddr = ini.GetString(kPatient, u"Addr", CString());
@@ -329,7 +328,8 @@ void CPropSheetUserInfo::SaveToCase() {
     // the sheet's empty fields would only replace what the file holds.
     if (!m_bHasTestCount) return;
     CIniFile ini(CasePath());
-    const CString test = u"TEST " + ini.GetString(kPatient, u"Test Count", u"no string");
+    const CString test =
+        kv::casefmt::TestSection(ini.GetString(kPatient, kv::casefmt::key::TestCount, kv::casefmt::kNoString));
     CIniFile::Batch b(ini);
     b.WriteString(kPatient, u"ID", m_strID);
     b.WriteString(kPatient, u"Name", m_strName);
@@ -452,7 +452,7 @@ void CPropSheetUserInfo::OnOK() {
         m_pagePhysician.GetDlgItemText(1077, m_strComments);
     }
     if (m_pController) {
-        CDeviceController& c = *m_pController;
+        CCaseRecord& c = *m_pController;
         c.header.Name = m_strName;
         c.header.ID = m_strID;
         c.address = m_strAddr, c.phone = m_strPhone, c.race = m_strRace, c.gender = m_nGender;

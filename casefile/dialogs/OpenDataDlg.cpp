@@ -1,10 +1,11 @@
-#include "casefile/OpenDataDlg.h"
+#include "casefile/dialogs/OpenDataDlg.h"
 
 #include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <string>
 
+#include "casefile/CaseFormat.h"
 #include "casefile/CaseIni.h"
 #include "config/Build.h"
 #include "config/ConfigManager.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-const char16_t kPatient[] = u"PATIENT DATA";
+const char16_t* const kPatient = kv::casefmt::kPatientSection;
 
 CString Text(const char16_t* section, const char16_t* key) { return g_Language.Translate(section, key); }
 
@@ -54,7 +55,8 @@ CaseColumns ReadColumns(const CCaseIni& ini) {
     CaseColumns c;
     c.name = ini.Get(kPatient, u"Name", CString());
     c.id = ini.Get(kPatient, u"ID", CString());
-    const CString test = u"TEST " + ini.Get(kPatient, u"Test Count", u"no string");
+    const CString test =
+        kv::casefmt::TestSection(ini.Get(kPatient, kv::casefmt::key::TestCount, kv::casefmt::kNoString));
     c.date = ini.Get(test, u"TestBeginDate", u"no String");
     return c;
 }
@@ -195,7 +197,8 @@ int COpenDataDlg::ListCases(const CString& pattern, bool updateCaseList, int mod
         if (mode == 0) match = c.name.Find(text) >= 0;
         else if (mode == 1) match = c.id.Find(text) >= 0;
         else if (mode == 2) {
-            const CString test = u"TEST " + ini.Get(kPatient, u"Test Count", u"no string");
+            const CString test =
+                kv::casefmt::TestSection(ini.Get(kPatient, kv::casefmt::key::TestCount, kv::casefmt::kNoString));
             match = ini.GetInt(test, u"YearBegin", 0) == date.year && ini.GetInt(test, u"MonthBegin", 0) == date.month &&
                     ini.GetInt(test, u"DayBegin", 0) == date.day;
         }

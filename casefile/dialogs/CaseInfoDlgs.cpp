@@ -1,16 +1,16 @@
-#include "casefile/CaseInfoDlgs.h"
+#include "casefile/dialogs/CaseInfoDlgs.h"
 
 #include <algorithm>
 
+#include "casefile/CaseFormat.h"
 #include "casefile/CaseIni.h"
-#include "casefile/DeviceController.h"
+#include "casefile/CaseRecord.h"
 #include "config/Build.h"
 #include "config/ConfigManager.h"
 #include "config/Language.h"
 #include "platform/MessageBox.h"
 #include "platform/gdi/Gdiplus.h"
 #include "platform/gui/PaintDC.h"
-#include "ui/KvdDoc.h"
 
 namespace {
 
@@ -29,12 +29,6 @@ END_MESSAGE_MAP()
 
 CStatisticsDlg::CStatisticsDlg(CWnd* parent) : CDialog(IDD_STATISTICS, parent) {}
 CStatisticsDlg::~CStatisticsDlg() = default;
-
-BOOL CStatisticsDlg::SetDocument(CKvdDoc* doc) {
-    m_pDoc = doc;
-    if (doc) m_pController = doc->m_pController;
-    return TRUE;
-}
 
 BOOL CStatisticsDlg::OnInitDialog() {
     CDialog::OnInitDialog();
@@ -100,13 +94,7 @@ END_MESSAGE_MAP()
 CConfigInfoDlg::CConfigInfoDlg(CWnd* parent) : CDialog(IDD_CONFIG_INFO, parent) {}
 CConfigInfoDlg::~CConfigInfoDlg() = default;
 
-BOOL CConfigInfoDlg::SetDocument(CKvdDoc* doc) {
-    m_pDoc = doc;
-    if (doc) m_pController = doc->m_pController;
-    return TRUE;
-}
-
-CString CConfigInfoDlg::BuildText(const CDeviceController& controller, int modelType) {
+CString CConfigInfoDlg::BuildText(const CCaseRecord& controller, int modelType) {
     const DeviceParams& h = controller.header;
     auto L = [](const char16_t* key) { return Text(u"Dialog Setting", key); };
     CString text;
@@ -145,9 +133,9 @@ CString CConfigInfoDlg::BuildText(const CDeviceController& controller, int model
     }
 
     const CCaseIni ini(controller.casePath);
-    const CString count = ini.Get(u"PATIENT DATA", u"Test Count", u"no string");
+    const CString count = ini.Get(kv::casefmt::kPatientSection, kv::casefmt::key::TestCount, kv::casefmt::kNoString);
     if (count == u"no string") return CString();
-    const CString test = u"TEST " + count;
+    const CString test = kv::casefmt::TestSection(count);
     const int deviceType = ini.GetInt(test, u"DeviceType", 0);
     const int protocol = ini.GetInt(test, u"ProtocolVersion", 0);
     if (deviceType >= 49 && deviceType <= 63 && protocol != 1) {

@@ -1,4 +1,4 @@
-#include "ui/SortListCtrl.h"
+#include "controls/SortListCtrl.h"
 
 #include "platform/gui/App.h"
 #include "platform/gui/PaintDC.h"

@@ -1,6 +1,8 @@
 #pragma once
-// Command identifiers of the main window (menus, toolbar buttons) and the
-// resource ids of the family frames.
+// Command identifiers of the main window (menus, toolbar buttons), the
+// resource ids of the family frames and the update hints of the main view.
+// Kept below the window layers, so the menu templates, the settings sheets
+// and the main window all see the same numbers.
 #include "platform/Types.h"
 #include "platform/gui/Frame.h"
 
@@ -52,3 +54,7 @@ constexpr UINT IDR_MAINFRAME_R2X = 172;
 constexpr UINT IDR_MAINFRAME_R2 = 190;
 constexpr UINT IDR_MAINFRAME_R4 = 185;
 constexpr UINT IDR_MAINFRAME_ZW42X = 243;
+
+// Hint of CView::OnUpdate: the reference values (thresholds) changed, the main
+// view redraws its band texts from the settings.
+constexpr LPARAM HINT_REFERENCE_VALUES = 0x5256;

@@ -1,6 +1,7 @@
 #pragma once
 // One blood-pressure reading and one SpO2 sample as the downloads produce them
-// and the case files store them. Plain value types.
+// and the case files store them, and one event of the SpO2 detectors. Plain
+// value types.
 #include <cstdint>
 
 #include "platform/CString.h"
@@ -29,4 +30,14 @@ struct SpO2Sample {
     int32_t spo2 = 0;     // percent
     int32_t pulse = 0;    // beats per minute
     int32_t seconds = 0;  // seconds after the SpO2 start (the device's running number)
+};
+
+// One SpO2 or pulse-rate event of the detectors (start value, flag, start and
+// end in milliseconds, drop).
+struct SpO2Event {
+    int32_t startValue = 0;
+    int32_t flag = 0;
+    int32_t startMs = 0;
+    int32_t endMs = 0;
+    int32_t drop = 0;
 };

@@ -3,8 +3,7 @@
 // settings it was recorded with, and its awake and asleep starts.
 #include "platform/gui/Dialog.h"
 
-class CKvdDoc;
-class CDeviceController;
+class CCaseRecord;
 
 constexpr UINT IDD_WEAR = 146;
 constexpr UINT IDD_SLEEP_PERIOD = 168;
@@ -17,15 +16,13 @@ class CStatisticsDlg : public CDialog {
 public:
     explicit CStatisticsDlg(CWnd* parent = nullptr);
     ~CStatisticsDlg() override;
-    BOOL SetDocument(CKvdDoc* doc);
-    // For a caller that holds the controller without a document.
-    void SetController(CDeviceController* controller) { m_pController = controller; }
+    // The open case (the document's controller), or null for none.
+    void SetController(CCaseRecord* controller) { m_pController = controller; }
     BOOL OnInitDialog() override;
 
 protected:
     void LoadLanguageTexts();
-    CKvdDoc* m_pDoc = nullptr;
-    CDeviceController* m_pController = nullptr;
+    CCaseRecord* m_pController = nullptr;
     DECLARE_MESSAGE_MAP()
 };
 
@@ -35,15 +32,14 @@ public:
     enum : int { IDC_TEXT = 1049 };
     explicit CConfigInfoDlg(CWnd* parent = nullptr);
     ~CConfigInfoDlg() override;
-    BOOL SetDocument(CKvdDoc* doc);
-    void SetController(CDeviceController* controller) { m_pController = controller; }
+    // The open case (the document's controller), or null for none.
+    void SetController(CCaseRecord* controller) { m_pController = controller; }
     BOOL OnInitDialog() override;
     // The text shown for a controller's case (empty when there is none to show).
-    static CString BuildText(const CDeviceController& controller, int modelType);
+    static CString BuildText(const CCaseRecord& controller, int modelType);
 
 protected:
-    CKvdDoc* m_pDoc = nullptr;
-    CDeviceController* m_pController = nullptr;
+    CCaseRecord* m_pController = nullptr;
     DECLARE_MESSAGE_MAP()
 };
 

@@ -1,10 +1,10 @@
-#include "casefile/EditBPDataDlg.h"
+#include "casefile/dialogs/EditBPDataDlg.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
-#include "casefile/DeviceController.h"
+#include "casefile/CaseRecord.h"
 #include "config/Build.h"
 #include "config/Language.h"
 #include "platform/CodePage.h"

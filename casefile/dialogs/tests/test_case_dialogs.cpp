@@ -10,7 +10,7 @@
 #include <functional>
 #include <set>
 
-#include "casefile/CaseDialogs.h"
+#include "casefile/dialogs/CaseDialogs.h"
 #include "casefile/tests/CaseTestUtil.h"
 #include "config/Build.h"
 #include "config/ConfigManagers.h"

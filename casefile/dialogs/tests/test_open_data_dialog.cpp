@@ -7,7 +7,7 @@
 #include <fstream>
 #include <set>
 
-#include "casefile/OpenDataDlg.h"
+#include "casefile/dialogs/OpenDataDlg.h"
 #include "casefile/tests/CaseTestUtil.h"
 #include "config/Build.h"
 #include "config/ConfigManagers.h"
