@@ -183,6 +183,12 @@ int CComPortHV9::OpenToDown() {
     return answer;
 }
 
+bool CComPortHV9::ReadUp(void* buffer, int count) {
+    if (count <= 0)
+        return true;
+    return m_serial.Read(buffer, count) == count;
+}
+
 int CComPortTQ7::OpenToUp() {
     const DWORD baud = g_nModelType == MODEL_ZW42X ? CBR_57600 : CBR_4800;
     try {

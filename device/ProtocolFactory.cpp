@@ -3,15 +3,17 @@
 #include <array>
 #include <mutex>
 
+#include "device/ProtocolHV9.h"
 #include "device/ProtocolR4.h"
 
 namespace kvdev {
 namespace {
 
 CProtocolBase* MakeR4() { return new CProtocolR4(); }
+CProtocolBase* MakeHV9() { return new CProtocolHV9(); }
 
 std::mutex g_mutex;
-std::array<ProtocolMaker, 6> g_makers = {nullptr, nullptr, &MakeR4, nullptr, nullptr, nullptr};
+std::array<ProtocolMaker, 6> g_makers = {nullptr, nullptr, &MakeR4, &MakeHV9, nullptr, nullptr};
 
 size_t Index(ProtocolKind k) { return static_cast<size_t>(k); }
 
