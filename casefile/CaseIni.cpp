@@ -2,11 +2,6 @@
 
 #include "platform/Files.h"
 
-namespace {
-// A default no stored value can equal: a line of an INI file holds no line break.
-const CString kAbsent = u"\n<absent>\n";
-}  // namespace
-
 CCaseIni::CCaseIni(const CString& path) {
     if (path.IsEmpty() || !PathFileExistsW(path)) return;
     try {
@@ -18,22 +13,35 @@ CCaseIni::CCaseIni(const CString& path) {
 
 CCaseIni::~CCaseIni() = default;
 
-CString CCaseIni::Get(const CString& section, const CString& key, const CString& def) const {
-    return m_file ? m_file->GetString(section, key, def) : def;
-}
-
-int CCaseIni::GetInt(const CString& section, const CString& key, int def) const {
-    return m_file ? m_file->GetInt(section, key, def) : def;
-}
-
-bool CCaseIni::Has(const CString& section, const CString& key) const {
-    return m_file && m_file->GetString(section, key, kAbsent) != kAbsent;
+const kv::ProfileSnapshot& CCaseIni::Snapshot() const {
+    if (!m_snapshot) m_snapshot = std::make_unique<kv::ProfileSnapshot>(m_file->GetPath());
+    return *m_snapshot;
 }
 
 bool CCaseIni::TryGet(const CString& section, const CString& key, CString& value) const {
-    if (!m_file) return false;
-    value = m_file->GetString(section, key, kAbsent);
-    return value != kAbsent;
+    if (!m_file || section.IsEmpty() || key.IsEmpty()) return false;
+    std::u16string_view stored;
+    if (!Snapshot().Find(section.GetString(), key.GetString(), stored)) return false;
+    value = CString(stored.data(), static_cast<int>(stored.size()));
+    value.Replace(u"++", u"\r\n");
+    return true;
+}
+
+CString CCaseIni::Get(const CString& section, const CString& key, const CString& def) const {
+    CString value;
+    return TryGet(section, key, value) ? value : def;
+}
+
+int CCaseIni::GetInt(const CString& section, const CString& key, int def) const {
+    std::u16string_view stored;
+    if (!m_file || section.IsEmpty() || key.IsEmpty() || !Snapshot().Find(section.GetString(), key.GetString(), stored))
+        return def;
+    return static_cast<int>(kv::ParseProfileInt(stored));
+}
+
+bool CCaseIni::Has(const CString& section, const CString& key) const {
+    std::u16string_view stored;
+    return m_file && !section.IsEmpty() && !key.IsEmpty() && Snapshot().Find(section.GetString(), key.GetString(), stored);
 }
 
 void CCaseIni::Set(const CString& section, const CString& key, const CString& value) {
@@ -57,5 +65,6 @@ void CCaseIni::SetInt(const CString& section, const CString& key, int value) {
 bool CCaseIni::Commit() {
     if (!m_file) return false;
     const bool written = m_batch ? m_batch->Commit() != FALSE : true;
+    m_snapshot.reset();  // later reads see what was written
     return written && !m_queueFailed;
 }

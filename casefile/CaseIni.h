@@ -1,6 +1,7 @@
 #pragma once
-// The case loaders' and SaveReadings' access to one case file. Reads go to the
-// INI engine's parsed copy (one parse per file, a look-up per key) and writes
+// The case loaders' and SaveReadings' access to one case file. Reads go to one
+// parsed state of the file, taken at the first read (one parse and one check of
+// the file per load, then a look-up in memory per key), and writes
 // are queued into one batch, so loading and saving grow linearly with the
 // number of readings. A missing file is not created: a load or save of a path
 // that does not exist simply finds nothing and writes nothing.
@@ -8,6 +9,7 @@
 
 #include "config/IniFile.h"
 #include "platform/CString.h"
+#include "platform/Profile.h"
 
 class CCaseIni {
 public:
@@ -27,7 +29,10 @@ public:
     bool Commit();
 
 private:
+    const kv::ProfileSnapshot& Snapshot() const;
+
     std::unique_ptr<CIniFile> m_file;
+    mutable std::unique_ptr<kv::ProfileSnapshot> m_snapshot;
     std::unique_ptr<CIniFile::Batch> m_batch;
     bool m_queueFailed = false;
 };

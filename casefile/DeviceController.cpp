@@ -100,6 +100,14 @@ int ReadDuration(const CCaseIni& ini, const CString& section, const char16_t* ke
     return v == 255 ? 0 : v;
 }
 
+// A period start in half-hour slots after midnight. A damaged file can hold any
+// number there; one that is no slot of the day (it would also overflow once
+// turned into minutes) counts as missing.
+int ReadHalfHourSlot(const CCaseIni& ini, const CString& section, const char16_t* key, int def) {
+    const int v = ini.GetInt(section, key, def);
+    return v >= 0 && v <= 48 ? v : def;
+}
+
 // A special-period time: hour 255 means none, then minute 255 means none. The
 // writers store the record's own "none", -1, so a negative part means none too
 // (it would otherwise give a start of -61 minutes).
@@ -274,8 +282,8 @@ BOOL CDeviceController::LoadCommon(Family family, unsigned extraKeys, int& lineK
     header.HourBegin = ini.GetInt(test, u"HourBegin", -1);
     header.MinBegin = ini.GetInt(test, u"MinBegin", -1);
 
-    header.AwakeStart = ini.GetInt(test, u"Awake Time", 14) * 30;
-    header.AsleepStart = ini.GetInt(test, u"Asleep Time", 44) * 30;
+    header.AwakeStart = ReadHalfHourSlot(ini, test, u"Awake Time", 14) * 30;
+    header.AsleepStart = ReadHalfHourSlot(ini, test, u"Asleep Time", 44) * 30;
     if (family != Family::R4) {
         header.AwakeHour = ini.GetInt(test, u"AwakeHour", 7);
         header.AwakeMin = ini.GetInt(test, u"AwakeMin", 0);

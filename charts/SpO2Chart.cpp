@@ -1,5 +1,7 @@
 #include "charts/SpO2Chart.h"
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <cwchar>
 #include <string>
@@ -98,6 +100,8 @@ bool CSpO2TrendChart::SetSamples(const std::vector<SpO2Sample>* samples, const D
                m_params.SecBegin;
     m_tEnd = samples->empty() ? m_tStart : m_tStart + samples->back().seconds;
     m_tWindowStart = m_tStart;
+    m_bIncreasing = std::is_sorted(samples->begin(), samples->end(),
+                                   [](const SpO2Sample& a, const SpO2Sample& b) { return a.seconds < b.seconds; });
     return true;
 }
 
@@ -187,18 +191,30 @@ void CSpO2TrendChart::OnMouseMove(UINT, int x, int y) {
 }
 
 int CSpO2TrendChart::HitSample(int x) const {
-    if (!m_pSamples || x < m_rcPlot.left || x > m_rcPlot.right) return -1;
+    if (!m_pSamples || m_pSamples->empty() || x < m_rcPlot.left || x > m_rcPlot.right) return -1;
+    const auto& s = *m_pSamples;
+    auto sx = [&](size_t i) { return XOf(m_tStart + s[i].seconds); };
     double best = 9999;
     int index = -1;
     double bestX = 0;
-    for (size_t i = 0; i < m_pSamples->size(); ++i) {
-        const double sx = XOf(m_tStart + (*m_pSamples)[i].seconds);
-        const double d = std::abs(sx - x);
+    auto consider = [&](size_t i) {
+        const double d = std::abs(sx(i) - x);
         if (d < best) {
             best = d;
             index = static_cast<int>(i);
-            bestX = sx;
+            bestX = sx(i);
         }
+    };
+    if (m_bIncreasing) {
+        // The nearest sample is the first at or after x, or the one before it;
+        // of equal distances the earlier sample wins.
+        auto at = std::partition_point(s.begin(), s.end(),
+                                       [&](const SpO2Sample& v) { return XOf(m_tStart + v.seconds) < x; });
+        const size_t after = static_cast<size_t>(at - s.begin());
+        if (after > 0) consider(after - 1);
+        if (after < s.size()) consider(after);
+    } else {
+        for (size_t i = 0; i < s.size(); ++i) consider(i);
     }
     if (index < 0 || bestX < m_rcPlot.left || bestX > m_rcPlot.right) return -1;
     return index;
@@ -209,15 +225,30 @@ bool CSpO2TrendChart::GetVisibleRange(int* first, int* last, int* offset, int* l
     if (last) *last = -1;
     if (length) *length = m_nWindow;
     if (!m_pSamples || m_pSamples->empty()) return false;
+    const auto& s = *m_pSamples;
     const time_t windowEnd = m_tWindowStart + m_nWindow;
-    bool found = false;
-    for (size_t i = 1; i < m_pSamples->size(); ++i) {
-        const time_t prev = m_tStart + (*m_pSamples)[i - 1].seconds;
-        const time_t own = m_tStart + (*m_pSamples)[i].seconds;
-        if (prev >= m_tWindowStart && own <= windowEnd) {
-            if (last) *last = static_cast<int>(i);
-            if (!found && first) *first = static_cast<int>(i - 1);
-            found = true;
+    // Pairs (i - 1, i) that lie in the window. With increasing times they run
+    // from the first sample at or after the window's start to the last one at
+    // or before its end.
+    if (m_bIncreasing) {
+        auto lo = std::partition_point(s.begin(), s.end(),
+                                       [&](const SpO2Sample& v) { return m_tStart + v.seconds < m_tWindowStart; });
+        auto hi = std::partition_point(lo, s.end(),
+                                       [&](const SpO2Sample& v) { return m_tStart + v.seconds <= windowEnd; });
+        if (hi - lo >= 2) {
+            if (first) *first = static_cast<int>(lo - s.begin());
+            if (last) *last = static_cast<int>(hi - s.begin()) - 1;
+        }
+    } else {
+        bool found = false;
+        for (size_t i = 1; i < s.size(); ++i) {
+            const time_t prev = m_tStart + s[i - 1].seconds;
+            const time_t own = m_tStart + s[i].seconds;
+            if (prev >= m_tWindowStart && own <= windowEnd) {
+                if (last) *last = static_cast<int>(i);
+                if (!found && first) *first = static_cast<int>(i - 1);
+                found = true;
+            }
         }
     }
     if (offset) {
@@ -265,14 +296,63 @@ void CSpO2TrendChart::DrawEvents(CDC* dc, const std::vector<SpO2Event>& events, 
     }
 }
 
+int CSpO2TrendChart::SampleX(size_t i) const {
+    return static_cast<int>(XOf(m_tStart + (*m_pSamples)[i].seconds));
+}
+
+std::pair<size_t, size_t> CSpO2TrendChart::CurveSpan() const {
+    if (!m_pSamples) return {1, 1};
+    const size_t n = m_pSamples->size();
+    if (!m_bIncreasing || n < 2) return {1, std::max<size_t>(n, 1)};
+    // x never falls as the samples go on, so a segment i-1..i is out of the
+    // clip (the plot less its frame) when its end lies left of it or its start
+    // right of it.
+    const int left = m_rcPlot.left + 1, right = m_rcPlot.right - 1;
+    size_t lo = 1, hi = n;
+    {
+        size_t a = 1, b = n;  // first i with x(i) >= left
+        while (a < b) {
+            const size_t m = a + (b - a) / 2;
+            if (SampleX(m) < left) a = m + 1;
+            else b = m;
+        }
+        lo = a;
+    }
+    {
+        size_t a = lo, b = n;  // first i with x(i - 1) >= right
+        while (a < b) {
+            const size_t m = a + (b - a) / 2;
+            if (SampleX(m - 1) < right) a = m + 1;
+            else b = m;
+        }
+        hi = a;
+    }
+    return {lo, std::max(lo, hi)};
+}
+
 void CSpO2TrendChart::DrawCurve(CDC* dc, bool spo2) {
+    const auto span = CurveSpan();
+    DrawCurveSpan(dc, spo2, span.first, span.second);
+}
+
+void CSpO2TrendChart::DrawCurveSpan(CDC* dc, bool spo2, size_t first, size_t last) {
     const COLORREF colour = spo2 ? kCyan : kGreen;
     CPen valid(PS_SOLID, 1, colour);
     CPen missing(PS_SOLID, 1, kGrey);
     CPen* old = dc->SelectObject(&valid);
     const auto& s = *m_pSamples;
+    first = std::max<size_t>(first, 1);
+    last = std::min(last, s.size());
+    // The height a missing value is drawn at is the last valid one before it.
     int y = 0;
-    for (size_t i = 1; i < s.size(); ++i) {
+    for (size_t j = first; j-- > 0;) {
+        const int v = spo2 ? s[j].spo2 : s[j].pulse;
+        if (v > 0) {
+            y = spo2 ? YOfSpO2(v) : YOfPulse(v);
+            break;
+        }
+    }
+    for (size_t i = first; i < last; ++i) {
         const SpO2Sample& prev = s[i - 1];
         const SpO2Sample& cur = s[i];
         const int pv = spo2 ? prev.spo2 : prev.pulse;

@@ -5,6 +5,7 @@
 // the criterion level. The window moves by steps or pages between the
 // recording's start and end.
 #include <ctime>
+#include <utility>
 #include <vector>
 
 #include "casefile/DeviceController.h"
@@ -64,6 +65,13 @@ public:
     // Paints for a given client rectangle (the host's, for Draw).
     bool DrawIn(CDC* dc, const RECT& client);
 
+    // The samples [first, last) whose joining segments can reach the plot: a
+    // repaint walks the window, not the recording. The whole recording when the
+    // sample times do not increase.
+    std::pair<size_t, size_t> CurveSpan() const;
+    // Paints the segments ending at samples first..last-1 (first >= 1).
+    void DrawCurveSpan(CDC* dc, bool spo2, size_t first, size_t last);
+
     int YOfSpO2(int v) const;
     int YOfPulse(int v) const;
     double XOf(time_t t) const;
@@ -86,7 +94,10 @@ private:
 
     RECT m_rcPlot{};
     CWnd* m_pHost;
+    int SampleX(size_t i) const;
+
     const std::vector<SpO2Sample>* m_pSamples = nullptr;
+    bool m_bIncreasing = false;  // sample times never go back
     DeviceParams m_params;
     const std::vector<SpO2Event>* m_pSpO2Events = nullptr;
     const std::vector<SpO2Event>* m_pPulseEvents = nullptr;

@@ -242,6 +242,7 @@ bool CConfigManager::WriteReportNames(CIniFile& ini) {
 bool CConfigManager::WriteReportSettings(bool withSpO2) {
     m_strReportIniPath = ReportFilePathFor(m_strCurrentConfig);
     CIniFile ini(m_strReportIniPath, FALSE);
+    ini.DeferWrites();
     bool ok = ini.WriteString(kInfo, u"currentReportName", m_strCurrentReport) != FALSE;
     // The values in memory are written under the current layout's name only
     // when they are that layout's: after an edit or an add that the user then
@@ -253,7 +254,7 @@ bool CConfigManager::WriteReportSettings(bool withSpO2) {
             ok = ini.WriteInt(m_strCurrentReport, u"Spo2 Page", m_nSpO2ReportKind) && ok;
     }
     ok = WriteReportNames(ini) && ok;
-    return ok;
+    return ini.CommitWrites() && ok;
 }
 
 void CConfigManager::ForgetCurrentConfig() {
@@ -288,6 +289,7 @@ BOOL CConfigManager::SaveConfig() {
     try {
         PrepareFolder();
         CIniFile ini(g_strConfigPath, FALSE);
+        ini.DeferWrites();
         bool ok = true;
         // With the current configuration deleted there is nothing of it to write.
         if (!m_strCurrentConfig.IsEmpty()) {
@@ -296,6 +298,7 @@ BOOL CConfigManager::SaveConfig() {
         }
         ok = CopyLanguageFromStart(ini) && ok;
         ok = WriteNameList(ini) && ok;
+        ok = ini.CommitWrites() && ok;
         if (!ok) {
             ShowSaveFault();
             return FALSE;
@@ -398,8 +401,10 @@ BOOL CConfigManager::SaveReportSection(CString name) {
             return FALSE;
         }
         CIniFile ini(m_strReportIniPath, FALSE);
+        ini.DeferWrites();
         bool ok = WritePageSwitches(ini, name);
         ok = ini.WriteInt(name, u"Spo2 Page", m_bSpO2Report ? m_nSpO2ReportKind : -1) && ok;
+        ok = ini.CommitWrites() && ok;
         if (!ok) throw 2;
         m_strShownReport = name;
         return TRUE;
@@ -445,6 +450,7 @@ BOOL CConfigManager::DeleteReportSection(CString name) {
             return FALSE;
         }
         CIniFile ini(m_strReportIniPath, FALSE);
+        ini.DeferWrites();
         m_vecReportNames.erase(m_vecReportNames.begin() + (p - 1));
         const int c = static_cast<int>(m_vecReportNames.size());
         bool ok = true;
@@ -456,6 +462,7 @@ BOOL CConfigManager::DeleteReportSection(CString name) {
         // Removing what is not there is no failure; only the writes tell.
         ini.DeleteSection(name);
         ini.DeleteKey(kInfo, u"RP" + Decimal(c + 1));
+        ok = ini.CommitWrites() && ok;
         // A deleted layout must not be written back at exit under its name.
         if (wasCurrent) m_strCurrentReport.Empty();
         if (SameNoCase(m_strShownReport, name)) m_strShownReport.Empty();
@@ -501,25 +508,24 @@ BOOL CConfigManager::DeleteConfigSection(CString name) {
         bool ok = true;
         const int c = static_cast<int>(m_vecConfigNames.size());
         const bool wasCurrent = SameNoCase(m_strCurrentConfig, name);
-        {
-            CIniFile ini(g_strConfigPath, FALSE);
-            if (c == 0) {
-                ini.DeleteSection(kNameList);
-                ini.DeleteSection(ConfigSection(name));
-            } else {
-                for (int i = p; i <= c; ++i)
-                    ok = ini.WriteString(kNameList, Decimal(i), m_vecConfigNames[static_cast<size_t>(i - 1)]) && ok;
-                ok = ini.WriteInt(kNameList, u"Count", c) && ok;
-                ini.DeleteSection(ConfigSection(name));
-            }
-        }
         CIniFile ini(g_strConfigPath, FALSE);
+        ini.DeferWrites();
+        if (c == 0) {
+            ini.DeleteSection(kNameList);
+            ini.DeleteSection(ConfigSection(name));
+        } else {
+            for (int i = p; i <= c; ++i)
+                ok = ini.WriteString(kNameList, Decimal(i), m_vecConfigNames[static_cast<size_t>(i - 1)]) && ok;
+            ok = ini.WriteInt(kNameList, u"Count", c) && ok;
+            ini.DeleteSection(ConfigSection(name));
+        }
         if (c == 0 || wasCurrent) {
             ini.DeleteKey(kPrevious, u"Current Config");
             // The deleted configuration must not come back with the next save.
             ForgetCurrentConfig();
         }
         if (c > 0) ini.DeleteKey(kNameList, Decimal(c + 1));
+        ok = ini.CommitWrites() && ok;
         if (!ok) throw 2;
         return TRUE;
     } catch (...) {

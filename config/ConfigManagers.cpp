@@ -51,6 +51,7 @@ BOOL CConfigManagerSchedule::SaveConfig() {
     try {
         PrepareFolder();
         CIniFile ini(g_strConfigPath, FALSE);
+        ini.DeferWrites();
         bool ok = true;
         if (!m_strCurrentConfig.IsEmpty()) {
             const CString s = ConfigSection(m_strCurrentConfig);
@@ -72,6 +73,7 @@ BOOL CConfigManagerSchedule::SaveConfig() {
         }
         ok = CopyLanguageFromStart(ini) && ok;
         ok = WriteNameList(ini) && ok;
+        ok = ini.CommitWrites() && ok;
         if (!ok) {
             ShowSaveFault();
             return FALSE;
@@ -210,6 +212,7 @@ BOOL CConfigManagerFixed::SaveConfig() {
     try {
         PrepareFolder();
         CIniFile ini(g_strConfigPath, FALSE);
+        ini.DeferWrites();
         const CString s = ConfigSection(m_strCurrentConfig);
         bool ok = ini.WriteString(kPrevious, u"Current Config", m_strCurrentConfig) != FALSE;
         ok = ini.WriteInt(kPrevious, u"UseBluetooth", m_bUseBluetooth) && ok;
@@ -217,6 +220,7 @@ BOOL CConfigManagerFixed::SaveConfig() {
         ok = CopyLanguageFromStart(ini) && ok;
         ok = WriteFamilyKeys(ini, s) && ok;
         ok = WriteCommonKeys(ini, s, true) && ok;
+        ok = ini.CommitWrites() && ok;
         if (!ok) {
             ShowSaveFault();
             return FALSE;
@@ -230,6 +234,7 @@ BOOL CConfigManagerFixed::SaveConfig() {
 
 BOOL CConfigManagerFixed::LoadReportSettings() {
     try {
+        if (!IsUsableConfigName(m_strCurrentConfig)) return FALSE;
         m_strReportIniPath = ReportFilePathFor(m_strCurrentConfig);
         CIniFile ini(m_strReportIniPath, FALSE);
         m_strCurrentReport = ini.GetString(kInfo, u"currentReportName", u"");
@@ -254,7 +259,7 @@ BOOL CConfigManagerFixed::LoadReportSettings() {
 
 BOOL CConfigManagerFixed::SaveReportSettings() {
     try {
-        if (!WriteReportSettings(false)) {
+        if (!IsUsableConfigName(m_strCurrentConfig) || !WriteReportSettings(false)) {
             ShowSaveFault();
             return FALSE;
         }

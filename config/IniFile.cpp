@@ -49,7 +49,20 @@ CIniFile::CIniFile(CString path, BOOL truncate) {
     }
 }
 
-CIniFile::~CIniFile() = default;
+CIniFile::~CIniFile() {
+    if (m_deferred) CommitWrites();
+}
+
+void CIniFile::DeferWrites() {
+    if (!m_deferred) m_deferred = std::make_unique<Batch>(*this);
+}
+
+BOOL CIniFile::CommitWrites() {
+    if (!m_deferred) return TRUE;
+    const BOOL ok = m_deferred->Commit();
+    m_deferred.reset();
+    return ok;
+}
 
 CString CIniFile::GetString(CString section, CString key, CString defaultValue) {
     if (section.IsEmpty() || key.IsEmpty()) return defaultValue;
@@ -74,6 +87,7 @@ CString CIniFile::GetString(CString section, CString key, CString defaultValue) 
 
 BOOL CIniFile::WriteString(CString section, CString key, CString value) {
     if (section.IsEmpty() || key.IsEmpty()) return FALSE;
+    if (m_deferred) return m_deferred->WriteString(section, key, value);
     try {
         return WritePrivateProfileStringW(section, key, EncodeIniLineBreaks(value), m_strPath) ? TRUE : FALSE;
     } catch (const std::bad_alloc&) {
@@ -88,6 +102,7 @@ int CIniFile::GetInt(CString section, CString key, int defaultValue) {
 
 BOOL CIniFile::WriteInt(CString section, CString key, int value) {
     if (section.IsEmpty() || key.IsEmpty()) return FALSE;
+    if (m_deferred) return m_deferred->WriteInt(section, key, value);
     try {
         CString text;
         text.Format(u"%d", value);
@@ -99,11 +114,13 @@ BOOL CIniFile::WriteInt(CString section, CString key, int value) {
 
 BOOL CIniFile::DeleteKey(CString section, CString key) {
     if (section.IsEmpty() || key.IsEmpty()) return FALSE;
+    if (m_deferred) return m_deferred->DeleteKey(section, key);
     return WritePrivateProfileStringW(section, key, nullptr, m_strPath) ? TRUE : FALSE;
 }
 
 BOOL CIniFile::DeleteSection(CString section) {
     if (section.IsEmpty()) return FALSE;
+    if (m_deferred) return m_deferred->DeleteSection(section);
     return WritePrivateProfileStringW(section, nullptr, nullptr, m_strPath) ? TRUE : FALSE;
 }
 

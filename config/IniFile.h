@@ -29,6 +29,14 @@ public:
 
     const CString& GetPath() const { return m_strPath; }
 
+    // From here on the writes above are queued and land together at
+    // CommitWrites (or when the object goes), one rewrite of the file instead of
+    // one per key: saves that write many keys stay linear in the file's size.
+    // Each write then reports only whether it could be queued; reads do not see
+    // queued writes. CommitWrites reports whether they all landed.
+    void DeferWrites();
+    BOOL CommitWrites();
+
     // Many writes to the file in a single rewrite, for the writers of large
     // files. Same rules as the single calls (empty section or key: FALSE and
     // nothing queued); Commit writes everything at once and reports success.
@@ -52,6 +60,7 @@ public:
 
 private:
     CString m_strPath;
+    std::unique_ptr<Batch> m_deferred;
 };
 
 // Every line-break form (CR LF, lone LF, lone CR) as "++", the stored form.

@@ -1,5 +1,6 @@
 #include "platform/Format.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -56,12 +57,21 @@ void appendPadded(std::u16string& out, std::u16string_view text, const Spec& s) 
     if (s.left) out.append(pad, u' ');
 }
 
+// A double out of the integer range (or NaN) has no integer value: converting it
+// is undefined, so it saturates, and NaN counts as 0.
+std::int64_t Saturate(double d) {
+    if (!(d == d)) return 0;
+    if (d >= 9223372036854775807.0) return INT64_MAX;
+    if (d <= -9223372036854775808.0) return INT64_MIN;
+    return static_cast<std::int64_t>(d);
+}
+
 std::int64_t asInt(const FmtArg* a) {
     if (!a) return 0;
     switch (a->kind) {
         case FmtArg::Kind::Int: return a->i;
         case FmtArg::Kind::UInt: return static_cast<std::int64_t>(a->u);
-        case FmtArg::Kind::Double: return static_cast<std::int64_t>(a->d);
+        case FmtArg::Kind::Double: return Saturate(a->d);
         default: return 0;
     }
 }
@@ -70,7 +80,7 @@ std::uint64_t asUInt(const FmtArg* a) {
     switch (a->kind) {
         case FmtArg::Kind::Int: return static_cast<std::uint64_t>(a->i);
         case FmtArg::Kind::UInt: return a->u;
-        case FmtArg::Kind::Double: return static_cast<std::uint64_t>(static_cast<std::int64_t>(a->d));
+        case FmtArg::Kind::Double: return static_cast<std::uint64_t>(Saturate(a->d));
         case FmtArg::Kind::Ptr: return reinterpret_cast<std::uintptr_t>(a->p);
         default: return 0;
     }

@@ -61,8 +61,13 @@ struct Cached {
     std::shared_ptr<Doc> doc;
     std::uint64_t lastUse = 0;
 };
+size_t g_cachedBytes = 0;
 
+// The parsed copies are bounded by count and by the size of the files they
+// came from (a parsed file takes several times its size), so closing a long case
+// gives its memory back once a few other files have been read.
 constexpr size_t kMaxCached = 64;
+constexpr size_t kMaxCachedBytes = size_t(8) << 20;
 
 std::mutex g_mutex;
 std::unordered_map<std::string, Cached> g_cache;
@@ -232,17 +237,29 @@ Located Locate(const char16_t* fileName) {
     return l;
 }
 
+void Forget(const std::string& path) {
+    auto it = g_cache.find(path);
+    if (it == g_cache.end()) return;
+    g_cachedBytes -= static_cast<size_t>(it->second.stamp.size);
+    g_cache.erase(it);
+}
+
 void Remember(const std::string& path, const Stamp& st, std::shared_ptr<Doc> doc) {
-    if (g_cache.size() >= kMaxCached && !g_cache.count(path)) {
+    Forget(path);
+    const size_t bytes = static_cast<size_t>(st.size);
+    if (bytes > kMaxCachedBytes) return;
+    while (!g_cache.empty() && (g_cache.size() >= kMaxCached || g_cachedBytes + bytes > kMaxCachedBytes)) {
         auto oldest = g_cache.begin();
         for (auto it = g_cache.begin(); it != g_cache.end(); ++it)
             if (it->second.lastUse < oldest->second.lastUse) oldest = it;
+        g_cachedBytes -= static_cast<size_t>(oldest->second.stamp.size);
         g_cache.erase(oldest);
     }
     Cached& c = g_cache[path];
     c.stamp = st;
     c.doc = std::move(doc);
     c.lastUse = ++g_useClock;
+    g_cachedBytes += bytes;
 }
 
 // The parsed file (caller holds g_mutex). A missing file gives an empty
@@ -254,7 +271,7 @@ std::shared_ptr<Doc> Load(const Located& where, bool& readable) {
     UINT cp = kv::GetAnsiCodePage();
     readable = true;
     auto empty = [&] {
-        g_cache.erase(path);
+        Forget(path);
         auto doc = std::make_shared<Doc>();
         ParseInto(*doc, u"");
         return doc;
@@ -286,7 +303,7 @@ std::shared_ptr<Doc> Load(const Located& where, bool& readable) {
         auto doc = std::make_shared<Doc>();
         ParseInto(*doc, DecodeFile(bytes, doc->encoding, cp));
         if (stable) Remember(path, sa, doc);
-        else g_cache.erase(path);
+        else Forget(path);
         return doc;
     }
     readable = false;
@@ -432,19 +449,21 @@ bool Apply(Doc& doc, const Change& c) {
 bool Commit(const Located& where, const std::vector<Change>& changes) {
     const std::string& path = where.path;
     bool readable = true;
-    std::shared_ptr<Doc> cached = Load(where, readable);
+    std::shared_ptr<Doc> doc = Load(where, readable);
     if (!readable) return false;
-    // Work on a copy: a failed write must leave the parsed copy as the file is.
-    auto doc = std::make_shared<Doc>(*cached);
+    // The parsed copy is changed where it stands unless a snapshot holds it too
+    // (the cache and this function hold one reference each); a write that
+    // changes nothing then copies nothing. A failed write drops the changed copy
+    // so the next read parses the file as it is.
+    if (doc.use_count() > 2) doc = std::make_shared<Doc>(*doc);
     bool changed = false;
     for (const auto& c : changes) changed = Apply(*doc, c) || changed;
     if (!changed) return true;
     UINT cp = kv::GetAnsiCodePage();
     std::string bytes;
-    if (!EncodeFile(Serialize(*doc), doc->encoding, cp, bytes)) return false;
     struct stat st {};
-    if (!ReplaceFile(path, bytes, st)) {
-        g_cache.erase(path);
+    if (!EncodeFile(Serialize(*doc), doc->encoding, cp, bytes) || !ReplaceFile(path, bytes, st)) {
+        Forget(path);
         return false;
     }
     Remember(path, StampOf(st, cp), std::move(doc));
@@ -551,17 +570,7 @@ UINT GetPrivateProfileIntW(const char16_t* section, const char16_t* key, int def
         if (kit == s.keys.end()) return static_cast<UINT>(defaultValue);
         text = s.lines[kit->second].value;
     }
-    size_t i = 0;
-    while (i < text.size() && IsBlank(text[i])) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
-    long long v = 0;
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-        v = v * 10 + (text[i] - u'0');
-        if (v > 0xFFFFFFFFLL) v = 0xFFFFFFFFLL;  // saturate instead of overflowing
-    }
-    if (negative) v = -v;
-    return static_cast<UINT>(static_cast<std::uint32_t>(static_cast<std::int64_t>(v)));
+    return kv::ParseProfileInt(text);
 }
 
 namespace kv {
@@ -604,6 +613,39 @@ void SetProfileReadProbe(ProfileReadProbe probe, void* context) {
 void FlushProfileCache() {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_cache.clear();
+    g_cachedBytes = 0;
+}
+
+UINT ParseProfileInt(std::u16string_view text) {
+    size_t i = 0;
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
+    long long v = 0;
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+        v = v * 10 + (text[i] - u'0');
+        if (v > 0xFFFFFFFFLL) v = 0xFFFFFFFFLL;  // saturate instead of overflowing
+    }
+    if (negative) v = -v;
+    return static_cast<UINT>(static_cast<std::uint32_t>(static_cast<std::int64_t>(v)));
+}
+
+ProfileSnapshot::ProfileSnapshot(const CString& fileName) {
+    if (fileName.IsEmpty()) return;
+    std::lock_guard<std::mutex> lock(g_mutex);
+    m_doc = Load(Locate(fileName.GetString()), m_readable);
+}
+
+bool ProfileSnapshot::Find(const char16_t* section, const char16_t* key, std::u16string_view& value) const {
+    if (!m_doc || !section || !key) return false;
+    const Doc& doc = *static_cast<const Doc*>(m_doc.get());
+    auto sit = doc.index.find(Fold(section));
+    if (sit == doc.index.end()) return false;
+    const Section& s = doc.sections[sit->second];
+    auto kit = s.keys.find(Fold(key));
+    if (kit == s.keys.end()) return false;
+    value = s.lines[kit->second].value;
+    return true;
 }
 
 }  // namespace kv

@@ -17,6 +17,7 @@
 // are thread-safe. When the exact path does not exist, a path differing only in
 // letter case is used.
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/CString.h"
@@ -79,6 +80,29 @@ private:
 // that reads a value (not a list). Null removes it.
 using ProfileReadProbe = void (*)(DWORD size, void* context);
 void SetProfileReadProbe(ProfileReadProbe probe, void* context);
+
+// One parsed state of a file, for a reader that looks up many keys in a row (a
+// case load): the file is located, checked and parsed once, when the snapshot is
+// made, and every look-up after that is a search in memory. Changes to the file
+// made afterwards are not seen; writes through the functions above never alter
+// a state a snapshot holds.
+class ProfileSnapshot {
+public:
+    explicit ProfileSnapshot(const CString& fileName);
+    // False when the file exists but could not be read (a missing file is an
+    // empty, readable one).
+    bool Readable() const { return m_readable; }
+    // The stored value, trimmed as GetPrivateProfileStringW gives it; false when
+    // the section or key is missing. The view lives as long as the snapshot.
+    bool Find(const char16_t* section, const char16_t* key, std::u16string_view& value) const;
+
+private:
+    std::shared_ptr<const void> m_doc;
+    bool m_readable = true;
+};
+
+// The number GetPrivateProfileIntW makes of a stored value.
+UINT ParseProfileInt(std::u16string_view text);
 
 // Drops every parsed copy (tests that change the ANSI code page or touch files
 // behind the engine's back within one clock tick use it).

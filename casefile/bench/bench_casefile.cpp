@@ -1,3 +1,7 @@
+#include <vector>
+#include <string_view>
+#include <iterator>
+#include <fstream>
 // Cost of loading a case with every statistic, and of writing cases, by size.
 #include <benchmark/benchmark.h>
 
@@ -104,6 +108,28 @@ void BM_LoadWithStatistics(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_LoadWithStatistics)->Arg(255)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// The floor a case load is measured against: the file read into memory and cut
+// into lines, nothing parsed.
+void BM_ReadAndSplitFloor(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const CString path = WriteCase("load_" + std::to_string(n) + ".kvc", n, 0);
+    const std::string native = path.ToUtf8();
+    for (auto _ : state) {
+        std::ifstream in(native, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<std::string_view> lines;
+        size_t start = 0;
+        for (size_t i = 0; i < bytes.size(); ++i)
+            if (bytes[i] == '\n') {
+                lines.emplace_back(bytes.data() + start, i - start);
+                start = i + 1;
+            }
+        benchmark::DoNotOptimize(lines.data());
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_ReadAndSplitFloor)->Arg(255)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 void BM_LoadTQ7WithSpO2(benchmark::State& state) {
     g_nModelType = MODEL_TQ7;

@@ -401,3 +401,30 @@ TEST(CaseLoadNegative, ReadingTimeOutsideTheCalendar) {
         EXPECT_EQ(c.validReadings.size(), 1u);
     }
 }
+
+// A period start that is no half-hour slot of the day (one that would overflow
+// once turned into minutes among them) is taken as missing: the family's default.
+TEST(CaseLoadNegative, PeriodStartsOutsideTheDay) {
+    ModelScope model(MODEL_R4);
+    ScratchDir dir;
+    struct Row {
+        const char* awake;
+        const char* asleep;
+        int awakeStart, asleepStart;
+    } rows[] = {
+        {"15", "45", 450, 1350},
+        {"2147483647", "-2147483648", 14 * 30, 44 * 30},
+        {"71582789", "49", 14 * 30, 44 * 30},
+        {"0", "48", 0, 1440},
+    };
+    for (const Row& r : rows) {
+        const CString path = dir.File("slots.kvc");
+        casetest::WriteBytes(path, std::string("[PATIENT DATA]\r\nName=A\r\nID=1\r\nTest Count=1\r\n[TEST 1]\r\nCount=0\r\n") +
+                                       "Awake Time=" + r.awake + "\r\nAsleep Time=" + r.asleep + "\r\n");
+        CDeviceControllerR4 c;
+        c.SetCasePath(path);
+        c.LoadCase();
+        EXPECT_EQ(c.header.AwakeStart, r.awakeStart) << r.awake;
+        EXPECT_EQ(c.header.AsleepStart, r.asleepStart) << r.asleep;
+    }
+}

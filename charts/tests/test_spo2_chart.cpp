@@ -277,3 +277,100 @@ TEST(SpO2ChartPaint, TimeScaleTicksEveryMinuteOfATenMinuteWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// A recording of `seconds` at 1 Hz with dropouts (zeros), a gap and wandering values.
+std::vector<SpO2Sample> Recording(int seconds) {
+    std::vector<SpO2Sample> out;
+    for (int t = 0; t <= seconds; ++t) {
+        if (t % 977 > 960) continue;  // a gap: single points at its edges
+        const bool dropout = t % 613 > 600;
+        out.push_back({dropout ? 0 : 88 + (t * 7) % 11, dropout ? 0 : 60 + (t * 13) % 40, t});
+    }
+    return out;
+}
+
+// Paints the curves of the chart's current window into a fresh canvas, either
+// over the samples the chart picks or over the whole recording.
+QImage Curves(CSpO2TrendChart& chart, bool wholeRecording, size_t count) {
+    charttest::Canvas canvas(1000, 800);
+    EXPECT_TRUE(chart.DrawIn(&canvas.dc, RECT{0, 0, 1000, 800}));  // lays out the plot
+    canvas.image.fill(Qt::white);
+    const RECT& p = chart.Plot();
+    const RECT inner{p.left + 1, p.top + 1, p.right - 1, p.bottom - 1};
+    for (bool spo2 : {true, false}) {
+        const int saved = canvas.dc.SaveDC();
+        canvas.dc.IntersectClipRect(&inner);
+        const auto span = wholeRecording ? std::pair<size_t, size_t>{1, count} : chart.CurveSpan();
+        chart.DrawCurveSpan(&canvas.dc, spo2, span.first, span.second);
+        canvas.dc.RestoreDC(saved);
+    }
+    return canvas.image.copy();
+}
+
+}  // namespace
+
+// A repaint walks only the samples of its window, and draws exactly what a walk
+// over the whole recording draws.
+TEST(SpO2ChartPaint, TheWindowsSamplesDrawWhatTheWholeRecordingDraws) {
+    struct Row {
+        int seconds, window, steps;
+    } rows[] = {{3600, 600, 0}, {3600, 600, 3}, {8 * 3600, 600, 17}, {8 * 3600, 3600, 5}, {8 * 3600, 8 * 3600, 0},
+                {20000, 10, 1234}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.seconds << " s, window " << r.window << ", steps " << r.steps);
+        const std::vector<SpO2Sample> s = Recording(r.seconds);
+        CSpO2TrendChart chart(nullptr);
+        ASSERT_TRUE(chart.SetSamples(&s, Begin()));
+        ASSERT_TRUE(chart.SetWindow(r.window, 10));
+        for (int i = 0; i < r.steps; ++i) chart.ScrollRightStep();
+        const QImage windowed = Curves(chart, false, s.size());
+        const QImage whole = Curves(chart, true, s.size());
+        EXPECT_TRUE(windowed == whole);
+        int drawn = 0;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x) drawn += whole.pixel(x, y) != QColor(Qt::white).rgb();
+        EXPECT_GT(drawn, 100);  // the comparison is between curves, not two empty pictures
+        const auto span = chart.CurveSpan();
+        EXPECT_LE(span.second - span.first, static_cast<size_t>(r.window) + 4);
+    }
+}
+
+// The nearest sample and the visible range found by search equal those of a
+// walk over every sample.
+TEST(SpO2Chart, SearchesAgreeWithAWalkOverEverySample) {
+    const std::vector<SpO2Sample> s = Recording(4 * 3600);
+    CSpO2TrendChart chart(nullptr);
+    ASSERT_TRUE(chart.SetSamples(&s, Begin()));
+    ASSERT_TRUE(chart.SetWindow(600, 10));
+    chart.SetPlot(RECT{100, 100, 700, 400});
+    for (int step = 0; step < 40; step += 7) {
+        for (int i = 0; i < 7; ++i) chart.ScrollRightStep();
+        int first = 0, last = 0;
+        ASSERT_TRUE(chart.GetVisibleRange(&first, &last, nullptr, nullptr));
+        int wantFirst = -1, wantLast = -1;
+        const time_t ws = chart.WindowStart(), we = ws + 600;
+        for (size_t i = 1; i < s.size(); ++i)
+            if (chart.Start() + s[i - 1].seconds >= ws && chart.Start() + s[i].seconds <= we) {
+                if (wantFirst < 0) wantFirst = static_cast<int>(i - 1);
+                wantLast = static_cast<int>(i);
+            }
+        EXPECT_EQ(first, wantFirst);
+        EXPECT_EQ(last, wantLast);
+        for (int x = 95; x <= 705; x += 3) {
+            int want = -1;
+            double best = 9999, bestX = 0;
+            for (size_t i = 0; i < s.size(); ++i) {
+                const double sx = chart.XOf(chart.Start() + s[i].seconds);
+                if (std::abs(sx - x) < best) {
+                    best = std::abs(sx - x);
+                    want = static_cast<int>(i);
+                    bestX = sx;
+                }
+            }
+            if (x < 100 || x > 700 || bestX < 100 || bestX > 700) want = -1;
+            EXPECT_EQ(chart.HitSample(x), want) << "x " << x;
+        }
+    }
+}

@@ -16,7 +16,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "platform/serial/ComPorts.h"
-#include "tools/r4sim/R4Sim.h"
+#include "tools/recsim/R4Model.h"
 
 namespace {
 

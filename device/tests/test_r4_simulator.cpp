@@ -10,14 +10,14 @@
 #include "casefile/DeviceController.h"
 #include "device/DevicePorts.h"
 #include "device/ProtocolR4.h"
-#include "tools/r4sim/R4Sim.h"
+#include "tools/recsim/R4Model.h"
 
 namespace {
 
 using namespace std::chrono;
 
 r4sim::Recording SampleReadings() {
-    return r4sim::Recording::FromFile(std::string(KORVELD_SOURCE_DIR) + "/tools/r4sim/readings.txt");
+    return r4sim::Recording::FromFile(std::string(KORVELD_SOURCE_DIR) + "/tools/recsim/r4-readings.txt");
 }
 
 // The simulator mapped as COM7, with no other port and no USB device.

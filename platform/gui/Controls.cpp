@@ -417,6 +417,20 @@ QWidget* CComboBox::CreateWidget(QWidget* parent) {
     return c;
 }
 
+void CComboBox::AdjustPlacement(int&, int&, int&, int& cy) {
+    auto* c = qobject_cast<QComboBox*>(GetQWidget());
+    const DWORD kind = m_style & 3;
+    if (!c || (kind != CBS_DROPDOWN && kind != CBS_DROPDOWNLIST)) return;
+    const int closed = c->sizeHint().height();
+    if (cy <= closed) return;  // already the closed height (a second move)
+    m_droppedHeight = cy;
+    // The list shows as many entries as the rest of that height holds.
+    const int line = std::max(1, c->fontMetrics().height() + 4);
+    const int rows = (cy - closed) / line;
+    c->setMaxVisibleItems(rows >= 1 ? rows : 30);
+    cy = closed;
+}
+
 BOOL CComboBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
     m_style = style;
     return CWnd::Create(nullptr, nullptr, style | WS_CHILD, rect, parent, id);

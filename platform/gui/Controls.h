@@ -121,8 +121,13 @@ public:
     int SetDroppedWidth(UINT width);
     // Selects as a user would (CBN_SELCHANGE follows).
     void Choose(int index);
+    // A drop-down box is one line high when closed; the height it was given
+    // (its template's) is the height of the box with its list dropped.
+    int GetDroppedHeight() const { return m_droppedHeight; }
 protected:
     QWidget* CreateWidget(QWidget* parent) override;
+    void AdjustPlacement(int& x, int& y, int& cx, int& cy) override;
+    int m_droppedHeight = 0;
 };
 
 // Directory listing flags.

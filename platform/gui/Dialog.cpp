@@ -123,6 +123,8 @@ BOOL CDialog::BuildWindow(QWidget* parentWidget, bool asChild) {
         GetQWidget()->resize(client.Width(), client.Height());
     }
     OnWindowBuilt();
+    // A dialog opens over the window that opened it.
+    if (!asChild) kv::CentreOverOwner(GetQWidget());
     return TRUE;
 }
 
@@ -179,9 +181,15 @@ void WidenDialog(QWidget* dialog) {
 }  // namespace
 
 void CDialog::InitDialogNow() {
+    QWidget* w = GetQWidget();
+    const QPoint placed = w ? w->pos() : QPoint();
     SendMessage(WM_INITDIALOG, 0, 0);
+    w = GetQWidget();
+    if (!w || m_bAsChild) return;
     // After OnInitDialog the controls hold their language texts.
-    if (QWidget* w = GetQWidget(); w && !m_bAsChild && !dynamic_cast<CPropertySheet*>(this)) WidenDialog(w);
+    if (!dynamic_cast<CPropertySheet*>(this)) WidenDialog(w);
+    // Centred again for its final size, unless OnInitDialog placed it itself.
+    if (w->pos() == placed) kv::CentreOverOwner(w);
 }
 
 BOOL CDialog::OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) {

@@ -661,6 +661,9 @@ void CFrameWnd::ActivateFrame(int cmdShow) {
 }
 
 void CFrameWnd::InitialUpdateFrame(CDocument* doc, BOOL makeVisible) {
+    // The view lays itself out from its size: the frame's bars and client
+    // area take their places first, shown or not.
+    kv::SettleGeometry(GetQWidget());
     if (m_pActiveView) m_pActiveView->OnInitialUpdate();
     (void)doc;
     if (makeVisible) ActivateFrame(AfxGetApp() ? AfxGetApp()->m_nCmdShow : SW_SHOW);

@@ -12,6 +12,8 @@
 #include <QPixmap>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
+#include <QResizeEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMouseEvent>
@@ -138,7 +140,12 @@ private:
         case QEvent::FocusOut: wnd->OnKillFocus(CWnd::GetFocus()); return true;
         case QEvent::EnabledChange: wnd->OnEnable(w->isEnabled()); return true;
         case QEvent::Resize: {
+            // One OnSize per size: a hidden window heard it when it was sized,
+            // the same size again when Qt delivers its pending notice on show.
             auto* r = static_cast<QResizeEvent*>(ev);
+            const QVariant last = w->property("kv_sized");
+            if (last.isValid() && last.toSize() == r->size()) return false;
+            w->setProperty("kv_sized", r->size());
             wnd->OnSize(0, r->size().width(), r->size().height());
             return true;
         }
@@ -271,6 +278,46 @@ void ProcessPendingEvents() {
     if (!qApp) return;
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void SettleGeometry(QWidget* root) {
+    if (!root) return;
+    // A size notice may set children's geometry (a scroll area places its
+    // viewport), which leaves new notices pending: repeat until none is left.
+    for (int pass = 0; pass < 16; ++pass) {
+        bool any = false;
+        QList<QWidget*> all{root};
+        all += root->findChildren<QWidget*>();
+        for (QWidget* w : all) {
+            if (w != root && (w->isWindow() || w->isVisible())) continue;
+            if (QLayout* l = w->layout()) l->activate();
+            if (!w->testAttribute(Qt::WA_PendingResizeEvent)) continue;
+            w->setAttribute(Qt::WA_PendingResizeEvent, false);
+            QResizeEvent e(w->size(), QSize(-1, -1));
+            QCoreApplication::sendEvent(w, &e);
+            any = true;
+        }
+        if (!any) break;
+    }
+}
+
+void CentreOverOwner(QWidget* window) {
+    if (!window || !window->isWindow()) return;
+    QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    QScreen* screen = owner ? owner->screen() : nullptr;
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    const QRect work = screen ? screen->availableGeometry() : QRect();
+    QRect over = owner && owner->isVisible() ? owner->frameGeometry() : work;
+    if (over.isEmpty()) return;
+    // Before it is shown a window has no frame yet: allow for its caption.
+    const int caption = window->isVisible() ? window->frameGeometry().height() - window->height() : GetSystemMetrics(SM_CYCAPTION);
+    const QSize outer(window->width(), window->height() + std::max(caption, 0));
+    QPoint at = over.center() - QPoint(outer.width() / 2, outer.height() / 2);
+    if (!work.isEmpty()) {
+        at.setX(std::max(work.left(), std::min(at.x(), work.right() + 1 - outer.width())));
+        at.setY(std::max(work.top(), std::min(at.y(), work.bottom() + 1 - outer.height())));
+    }
+    window->move(at);
 }
 
 void EnsureApplication() {
@@ -414,8 +461,12 @@ BOOL CWnd::CreateIn(QWidget* parent, LPCTSTR windowName, DWORD style, const RECT
     m_ownsWidget = true;
     if (windowName) SetWindowText(windowName);
     QWidget* outer = OuterWidget();
-    if (parent) outer->setGeometry(cs.x, cs.y, std::max(cs.cx, 0), std::max(cs.cy, 0));
-    else if (cs.cx > 0 && cs.cy > 0) outer->resize(cs.cx, cs.cy);
+    if (parent) {
+        AdjustPlacement(cs.x, cs.y, cs.cx, cs.cy);
+        outer->setGeometry(cs.x, cs.y, std::max(cs.cx, 0), std::max(cs.cy, 0));
+    } else if (cs.cx > 0 && cs.cy > 0) {
+        outer->resize(cs.cx, cs.cy);
+    }
     PreSubclassWindow();
     if (OnCreate(&cs) == -1) { DestroyWindow(); return FALSE; }
     if ((cs.style & WS_VISIBLE) && parent) outer->show();
@@ -637,18 +688,31 @@ BOOL CWnd::IsWindowEnabled() const {
     return w && w->isEnabled();
 }
 
-void CWnd::MoveWindow(int x, int y, int cx, int cy, BOOL) {
-    if (QWidget* w = OuterWidget()) {
-        if (w->isWindow()) { w->move(x, y); w->resize(std::max(cx, 0), std::max(cy, 0)); }
-        else w->setGeometry(x, y, std::max(cx, 0), std::max(cy, 0));
+void CWnd::Place(int x, int y, int cx, int cy, bool move, bool size) {
+    QWidget* w = OuterWidget();
+    if (!w) return;
+    if (!move) x = w->x(), y = w->y();
+    if (!size) cx = w->width(), cy = w->height();
+    AdjustPlacement(x, y, cx, cy);
+    cx = std::max(cx, 0);
+    cy = std::max(cy, 0);
+    if (w->isWindow()) {
+        if (move) w->move(x, y);
+        if (size) w->resize(cx, cy);
+    } else {
+        w->setGeometry(x, y, cx, cy);
     }
+    // Qt keeps the size notice of a hidden widget until it is shown; the
+    // program expects it now (a view lays out its controls from its size).
+    if (!w->isVisible()) kv::SettleGeometry(w);
 }
+
+void CWnd::MoveWindow(int x, int y, int cx, int cy, BOOL) { Place(x, y, cx, cy, true, true); }
 
 BOOL CWnd::SetWindowPos(const CWnd*, int x, int y, int cx, int cy, UINT flags) {
     QWidget* w = OuterWidget();
     if (!w) return FALSE;
-    if (!(flags & SWP_NOMOVE)) w->move(x, y);
-    if (!(flags & SWP_NOSIZE)) w->resize(std::max(cx, 0), std::max(cy, 0));
+    if (!(flags & SWP_NOMOVE) || !(flags & SWP_NOSIZE)) Place(x, y, cx, cy, !(flags & SWP_NOMOVE), !(flags & SWP_NOSIZE));
     if (flags & SWP_SHOWWINDOW) w->show();
     if (flags & SWP_HIDEWINDOW) w->hide();
     if (flags & SWP_FRAMECHANGED) OnStyleChanged();

@@ -186,6 +186,11 @@ protected:
     virtual QWidget* CreateWidget(QWidget* parent);
     // Qt-side adjustments after ModifyStyle.
     virtual void OnStyleChanged() {}
+    // The rectangle the widget really takes for a requested one (in parent
+    // coordinates); a drop-down combo box keeps the list part for its list.
+    virtual void AdjustPlacement(int& x, int& y, int& cx, int& cy) {}
+    // Places the widget as MoveWindow does; a hidden window hears OnSize at once.
+    void Place(int x, int y, int cx, int cy, bool move, bool size);
 
     QPointer<QWidget> m_widget;
     QPointer<QWidget> m_outer;
@@ -215,6 +220,15 @@ bool IsUiThread();
 void ProcessPendingEvents();
 // Makes sure a QApplication exists (tests, helpers).
 void EnsureApplication();
+// Brings a window that is not shown yet to the geometry its layouts and sizes
+// give it: layouts are activated and the pending size notices delivered from
+// the top down, so children (a frame's view) have their real size and have
+// heard OnSize before the window is shown, as a window that is moved or
+// sized on the original platform does.
+void SettleGeometry(QWidget* root);
+// Centres a top-level window over its owner's frame (over the screen's work
+// area without a shown owner), kept inside the work area.
+void CentreOverOwner(QWidget* window);
 // Converts between the layer's strings and Qt's.
 class QStringAdapter;
 }  // namespace kv

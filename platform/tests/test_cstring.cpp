@@ -1,3 +1,4 @@
+#include <limits>
 #include <gtest/gtest.h>
 
 #include "platform/CString.h"
@@ -52,6 +53,22 @@ TEST(Format, MissingAndMismatchedArgumentsNeverCrash) {
     EXPECT_EQ(CString(u"only 1"), fmt1(u"only %d", 1, 2, 3));
     EXPECT_EQ(CString(u"trail%"), fmt1(u"trail%"));
     EXPECT_EQ(CString(u"%y"), fmt1(u"%y", 1));
+}
+
+// A double without an integer value given to an integer conversion: the value
+// saturates (NaN is 0) instead of the undefined conversion.
+TEST(Format, DoublesWithoutAnIntegerValueUnderIntegerConversions) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(CString(u"9223372036854775807"), fmt1(u"%d", 1e300));
+    EXPECT_EQ(CString(u"9223372036854775807"), fmt1(u"%d", inf));
+    EXPECT_EQ(CString(u"-9223372036854775808"), fmt1(u"%d", -inf));
+    EXPECT_EQ(CString(u"0"), fmt1(u"%d", nan));
+    EXPECT_EQ(CString(u"0"), fmt1(u"%x", nan));
+    EXPECT_EQ(CString(u"7FFFFFFFFFFFFFFF"), fmt1(u"%X", 1e300));
+    EXPECT_EQ(CString(u"9223372036854775807"), fmt1(u"%u", inf));
+    EXPECT_EQ(CString(u"-42"), fmt1(u"%d", -42.9));
+    EXPECT_EQ(CString(u"5"), fmt1(u"%*d", nan, 5));  // a width of NaN is no width
 }
 
 TEST(CStringOps, FindCutReplace) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <filesystem>
@@ -294,6 +296,60 @@ TEST_F(Profile, ConcurrentWritersLoseNothing) {
 }  // namespace
 
 namespace {
+
+// A snapshot answers from the state it was made of, whatever is written later,
+// and a write never alters the state a snapshot holds.
+TEST_F(Profile, SnapshotsKeepTheStateTheyWereMadeOf) {
+    WriteRaw("a.ini", "[TEST 1]\r\n Count = 2 \r\n1=A\r\n");
+    kv::ProfileSnapshot snap(Path("a.ini"));
+    ASSERT_TRUE(snap.Readable());
+    std::u16string_view v;
+    ASSERT_TRUE(snap.Find(u"test 1", u"COUNT", v));
+    EXPECT_EQ(v, u"2");
+    EXPECT_TRUE(Put(u"TEST 1", u"Count", u"3"));
+    EXPECT_TRUE(Put(u"TEST 1", u"2", u"B"));
+    ASSERT_TRUE(snap.Find(u"TEST 1", u"Count", v));
+    EXPECT_EQ(v, u"2");
+    EXPECT_FALSE(snap.Find(u"TEST 1", u"2", v));
+    EXPECT_EQ(Get(u"TEST 1", u"Count"), u"3");
+    EXPECT_EQ(kv::ProfileSnapshot(Path("a.ini")).Find(u"TEST 1", u"2", v) ? std::u16string(v) : u"", u"B");
+    EXPECT_FALSE(kv::ProfileSnapshot(Path("missing.ini")).Find(u"A", u"k", v));
+    EXPECT_TRUE(kv::ProfileSnapshot(Path("missing.ini")).Readable());
+}
+
+// A write that changes nothing leaves the file as it is (same inode, same time).
+TEST_F(Profile, AWriteThatChangesNothingDoesNotRewriteTheFile) {
+    WriteRaw("a.ini", "[A]\r\nk=1\r\n");
+    struct stat before {}, after {};
+    ASSERT_EQ(stat(Native("a.ini").c_str(), &before), 0);
+    EXPECT_TRUE(Put(u"A", u"k", u"1"));
+    EXPECT_TRUE(Put(u"A", u"gone", nullptr));
+    EXPECT_TRUE(Put(u"Nothing", nullptr, nullptr));
+    ASSERT_EQ(stat(Native("a.ini").c_str(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+    EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
+    EXPECT_EQ(ReadRaw("a.ini"), "[A]\r\nk=1\r\n");
+}
+
+// A write that cannot land changes nothing that later reads see. The file-size
+// limit makes the write fail for root as well.
+TEST_F(Profile, AFailedWriteLeavesReadsTrueToTheFile) {
+    WriteRaw("a.ini", "[A]\r\nk=1\r\n");
+    EXPECT_EQ(Get(u"A", u"k"), u"1");
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    BOOL wrote = Put(u"A", u"k", std::u16string(200, u'x').c_str());
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(wrote);
+    EXPECT_EQ(Get(u"A", u"k"), u"1");
+    EXPECT_EQ(ReadRaw("a.ini"), "[A]\r\nk=1\r\n");
+    EXPECT_EQ(EntryCount(), 1u);  // no temporary left behind
+}
 
 TEST_F(Profile, FindsFilesSpelledInAnotherCase) {
     std::filesystem::create_directory(Native("Language"));

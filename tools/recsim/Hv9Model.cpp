@@ -162,6 +162,10 @@ bool Recorder::Send(Line& line, const std::vector<std::uint8_t>& bytes) {
 // open request or an upload.
 void Recorder::FallSilent(Line&) {}
 
+bool Recorder::UploadSpeed(int baud) const {
+    return m_opt.uploadBaud == 0 || baud == 0 || baud == m_opt.uploadBaud;
+}
+
 bool Recorder::Feed(std::uint8_t b, int baud) {
     m_window.push_back(b);
     // A COM port sends the request with its closing zero, Bluetooth without.
@@ -221,6 +225,11 @@ void Recorder::Download(Line& line) {
                 if (!line.ReadByte(a, m_opt.ackTimeoutMs)) {
                     // The PC has stopped answering: the recorder gives up.
                     FallSilent(line);
+                    return;
+                }
+                if (&a == ack && a == 0xAA && UploadSpeed(line.Baud())) {
+                    // The PC closed and opened again, now to program it.
+                    m_pendingUpload = true;
                     return;
                 }
             }
@@ -295,14 +304,22 @@ void Recorder::TakeUpload(Line& line) {
     m_seen.uploads.push_back(DecodeUpload(raw));
 }
 
-void Recorder::Serve(Line& line, const std::atomic<bool>& stop) {
+void Recorder::Serve(Line& line) {
     m_window.clear();
     m_pendingOpen = false;
-    while (!stop) {
+    while (!line.Stopping()) {
         if (line.Gone()) {
             m_window.clear();
             m_pendingOpen = false;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            continue;
+        }
+        if (m_pendingUpload) {
+            m_pendingUpload = false;
+            const std::uint8_t l = 'l';
+            m_window.clear();
+            if (line.Write(&l, 1))
+                TakeUpload(line);
             continue;
         }
         if (!m_pendingOpen) {
@@ -310,7 +327,7 @@ void Recorder::Serve(Line& line, const std::atomic<bool>& stop) {
             if (!line.ReadByte(b, 20))
                 continue;
             const int baud = line.Baud();
-            if (b == 0xAA && (m_opt.uploadBaud == 0 || baud == 0 || baud == m_opt.uploadBaud)) {
+            if (b == 0xAA && UploadSpeed(baud)) {
                 const std::uint8_t l = 'l';
                 m_window.clear();
                 if (line.Write(&l, 1))
@@ -327,6 +344,7 @@ void Recorder::Serve(Line& line, const std::atomic<bool>& stop) {
             std::lock_guard<std::mutex> lock(m_mutex);
             ++m_seen.opens;
         }
+        line.BeginSession();
         if (line.Write(answer, 6))
             Download(line);
     }

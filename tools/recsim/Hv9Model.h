@@ -33,6 +33,10 @@ public:
     virtual int Baud() const = 0;
     // True once the PC closed its end (the session is over).
     virtual bool Gone() = 0;
+    // The simulator is being stopped.
+    virtual bool Stopping() = 0;
+    // An open handshake was answered: a line-level cut counts from here.
+    virtual void BeginSession() {}
 };
 
 struct Reading {
@@ -122,9 +126,9 @@ struct Observed {
 class Recorder {
 public:
     explicit Recorder(Options options);
-    // Serves the line until it is gone or `stop` is raised: handshakes,
-    // downloads and uploads, one after the other.
-    void Serve(Line& line, const std::atomic<bool>& stop);
+    // Serves the line until the simulator stops: handshakes, downloads and
+    // uploads, one after the other.
+    void Serve(Line& line);
     Observed Seen() const;
 
 private:
@@ -136,12 +140,14 @@ private:
     // Adds a byte from the PC to the request window; true when it completed
     // an open request.
     bool Feed(std::uint8_t b, int baud);
+    bool UploadSpeed(int baud) const;
 
     Options m_opt;
     long m_sent = 0;
     bool m_cut = false;
     std::vector<std::uint8_t> m_window;
     bool m_pendingOpen = false;
+    bool m_pendingUpload = false;
     mutable std::mutex m_mutex;
     Observed m_seen;
 };

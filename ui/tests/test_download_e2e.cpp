@@ -14,7 +14,7 @@
 #include "platform/gui/App.h"
 #include "platform/gui/ModalDriver.h"
 #include "platform/gui/tests/GuiTestUtil.h"
-#include "tools/r4sim/R4Sim.h"
+#include "tools/recsim/R4Model.h"
 #include "ui/KvdDoc.h"
 #include "ui/PreferenceDlgs.h"
 #include "ui/TransferDialogs.h"
@@ -74,7 +74,7 @@ TEST(DownloadCommand, FromTheMenuToTheOpenedCase) {
     kvtest::TransferEnv env(false);
     MainWindow window;
     r4sim::Options opt;
-    opt.recording = r4sim::Recording::FromFile(std::string(KORVELD_SOURCE_DIR) + "/tools/r4sim/readings.txt");
+    opt.recording = r4sim::Recording::FromFile(std::string(KORVELD_SOURCE_DIR) + "/tools/recsim/r4-readings.txt");
     r4sim::Simulator sim(opt);
     ASSERT_TRUE(sim.Start()) << sim.Error();
     kvtest::NoHid noUsb;

@@ -7,6 +7,8 @@
 #include <thread>
 
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 #include "platform/gui/Dialog.h"
@@ -235,6 +237,67 @@ TEST(Dialog, LanguageTextsDoNotClip) {
         kv::ClickDlgButton(&d, IDOK);
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);
+}
+
+// A drop-down combo box above the buttons, its template height that of the box
+// with the list dropped (as dialog templates give it).
+constexpr UINT IDD_CHOOSER = 9003;
+constexpr int IDC_CHOICE = 1201, IDC_CHOICE_LIST = 1202;
+KV_DIALOG_TEMPLATE(Chooser, {IDD_CHOOSER, "Choose", 160, 60, {
+    {IDC_CHOICE, kv::Ctl::ComboBox, CBS_DROPDOWNLIST | WS_VSCROLL, "", 7, 7, 100, 90},
+    {IDC_CHOICE_LIST, kv::Ctl::ComboBox, CBS_SIMPLE, "", 110, 7, 40, 30},
+    {IDOK, kv::Ctl::Button, BS_DEFPUSHBUTTON, "OK", 50, 40, 50, 14},
+    {IDCANCEL, kv::Ctl::Button, BS_PUSHBUTTON, "Cancel", 105, 40, 50, 14},
+}});
+
+TEST(Dialog, DropDownComboIsOneLineHighAndKeepsItsListHeight) {
+    kv::ModalDriver driver(GTestFailure());
+    CDialog dlg(IDD_CHOOSER);
+    driver.ExpectDialog(IDD_CHOOSER, [&](CDialog& d) {
+        auto* combo = dynamic_cast<CComboBox*>(d.GetDlgItem(IDC_CHOICE));
+        ASSERT_NE(combo, nullptr);
+        QWidget* box = combo->GetQWidget();
+        CRect templ(7, 7, 107, 97);
+        d.MapDialogRect(templ);
+        EXPECT_EQ(box->height(), box->sizeHint().height()) << "closed: one line";
+        EXPECT_EQ(combo->GetDroppedHeight(), templ.Height());
+        EXPECT_LT(box->geometry().bottom(), d.GetDlgItem(IDOK)->GetQWidget()->geometry().top()) << "the buttons stay free";
+        CRect r;
+        combo->GetWindowRect(&r);
+        EXPECT_EQ(r.Height(), box->height());
+        // A later move with the dropped height closes it again.
+        combo->MoveWindow(10, 10, 120, templ.Height());
+        EXPECT_EQ(box->height(), box->sizeHint().height());
+        // A simple combo (list always shown) keeps the height it was given.
+        CRect simple(0, 0, 40, 30);
+        d.MapDialogRect(simple);
+        EXPECT_EQ(d.GetDlgItem(IDC_CHOICE_LIST)->GetQWidget()->height(), simple.Height());
+        kv::ClickDlgButton(&d, IDCANCEL);
+    });
+    dlg.DoModal();
+}
+
+TEST(Dialog, OpensCentredOverItsOwner) {
+    kv::ModalDriver driver(GTestFailure());
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateIn(nullptr, u"Owner", WS_OVERLAPPED | WS_VISIBLE, CRect(0, 0, 900, 600), 0));
+    // Off centre on the screen, wholly on it.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    owner.MoveWindow(screen.left() + 40, screen.top() + 30, screen.width() * 2 / 3, screen.height() * 3 / 4);
+    owner.GetQWidget()->show();
+    const QRect over = owner.GetQWidget()->frameGeometry();
+    CDialog dlg(IDD_SAMPLE, &owner);
+    CDialog* shown = nullptr;
+    driver.ExpectDialog(IDD_SAMPLE, [&](CDialog& d) {
+        shown = &d;
+        const QRect g = d.GetQWidget()->geometry();
+        EXPECT_NEAR(g.center().x(), over.center().x(), 2);
+        EXPECT_NEAR(g.center().y(), over.center().y(), GetSystemMetrics(SM_CYCAPTION));
+        kv::ClickDlgButton(&d, IDCANCEL);
+    });
+    dlg.DoModal();
+    EXPECT_EQ(shown, &dlg);
+    owner.DestroyWindow();
 }
 
 }  // namespace

@@ -121,6 +121,73 @@ struct ShellFixture : ::testing::Test {
     }
 };
 
+
+// A frame that sizes itself while it is being created (as the family frames
+// cover the screen) and a view that lays out from its client size.
+class CSizedView : public CScrollView {
+public:
+    CSize m_atInitialUpdate;
+    std::vector<CSize> m_sizes;
+    void OnDraw(CDC*) override {}
+    void OnInitialUpdate() override {
+        CScrollView::OnInitialUpdate();
+        CRect r;
+        GetClientRect(&r);
+        m_atInitialUpdate = CSize(r.Width(), r.Height());
+    }
+protected:
+    void OnSize(UINT type, int cx, int cy) override {
+        CScrollView::OnSize(type, cx, cy);
+        m_sizes.push_back(CSize(cx, cy));
+    }
+};
+class CSizedFrame : public CFrameWnd {
+public:
+    CToolBar m_toolBar;
+    CStatusBar m_status;
+protected:
+    int OnCreate(LPCREATESTRUCT cs) override {
+        if (CFrameWnd::OnCreate(cs) == -1) return -1;
+        if (!m_toolBar.CreateEx(this)) return -1;
+        const UINT buttons[] = {ID_CASE};
+        m_toolBar.SetButtons(buttons, 1);
+        const UINT panes[] = {ID_SEPARATOR};
+        if (!m_status.Create(this) || !m_status.SetIndicators(panes, 1)) return -1;
+        MoveWindow(0, 0, 1200, 800);
+        return 0;
+    }
+};
+
+TEST(FrameLayout, TheViewHasTheFramesSizeBeforeItsInitialUpdate) {
+    kv::EnsureApplication();
+    CTestApp app;
+    QTemporaryDir dir;
+    app.SetProfilePath(CString::FromUtf8(dir.filePath("profile.ini").toStdString()));
+    auto* tmpl = new CSingleDocTemplate(IDR_TEST_MENU, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CSizedFrame), RUNTIME_CLASS(CSizedView));
+    app.AddDocTemplate(tmpl);
+    // Not shown: a hidden window gets no size notices from Qt by itself.
+    ASSERT_NE(tmpl->OpenDocumentFile(nullptr, FALSE), nullptr);
+    auto* frame = dynamic_cast<CSizedFrame*>(app.m_pMainWnd);
+    ASSERT_NE(frame, nullptr);
+    auto* view = dynamic_cast<CSizedView*>(frame->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->m_atInitialUpdate.cx, 1200) << "the whole width of the frame";
+    EXPECT_GT(view->m_atInitialUpdate.cy, 800 - 150) << "the frame less its menu, tool and status bars";
+    EXPECT_LT(view->m_atInitialUpdate.cy, 800);
+    ASSERT_FALSE(view->m_sizes.empty()) << "OnSize told the size before the initial update";
+    EXPECT_EQ(view->m_sizes.back(), view->m_atInitialUpdate);
+    // Shown at the same size: no second notice of the same size.
+    const size_t heard = view->m_sizes.size();
+    frame->ShowWindow(SW_SHOW);
+    kv::ProcessPendingEvents();
+    EXPECT_EQ(view->m_sizes.size(), heard);
+    // A new size is heard once.
+    frame->MoveWindow(0, 0, 1000, 700);
+    kv::ProcessPendingEvents();
+    ASSERT_EQ(view->m_sizes.size(), heard + 1);
+    EXPECT_EQ(view->m_sizes.back().cx, 1000);
+}
+
 TEST_F(ShellFixture, CommandsGoViewDocumentFrameApplication) {
     struct Case { UINT id; const char* ran; };
     const Case cases[] = {
