@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "casefile/DeviceController.h"
+#include "controller/DeviceController.h"
 #include "config/Build.h"
 #include "config/ConfigManagers.h"
 #include "config/Language.h"
