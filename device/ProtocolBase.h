@@ -8,8 +8,8 @@
 #include <functional>
 #include <vector>
 
-#include "device/BpReading.h"
-#include "device/DeviceParams.h"
+#include "casefile/BpReading.h"
+#include "casefile/DeviceParams.h"
 #include "platform/CString.h"
 
 class CDevicePort;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "casefile/CaseFormat.h"
 #include "config/ConfigManager.h"
 #include "config/IniFile.h"
 #include "device/DevicePort.h"
@@ -10,6 +11,8 @@
 #include "device/TransferCancel.h"
 #include "device/TransferUi.h"
 #include "device/wire/R4Wire.h"
+
+namespace casekey = kv::casefmt::key;
 
 namespace {
 
@@ -198,21 +201,21 @@ bool CProtocolR4::SaveCase(const CString& path) {
     // rewrite it once per reading.
     CIniFile::Batch batch(ini);
     const auto& p = m_params;
-    bool ok = batch.WriteString(u"PATIENT DATA", u"Name", p.Name);
-    ok = batch.WriteString(u"PATIENT DATA", u"ID", p.ID) && ok;
-    ok = batch.WriteInt(u"PATIENT DATA", u"Count", p.Count) && ok;
-    ok = batch.WriteInt(u"PATIENT DATA", u"Test Count", 1) && ok;
-    ok = batch.WriteString(u"PATIENT DATA", u"Type", u"R4") && ok;
+    bool ok = batch.WriteString(kv::casefmt::kPatientSection, casekey::Name, p.Name);
+    ok = batch.WriteString(kv::casefmt::kPatientSection, casekey::ID, p.ID) && ok;
+    ok = batch.WriteInt(kv::casefmt::kPatientSection, casekey::Count, p.Count) && ok;
+    ok = batch.WriteInt(kv::casefmt::kPatientSection, casekey::TestCount, 1) && ok;
+    ok = batch.WriteString(kv::casefmt::kPatientSection, casekey::Type, u"R4") && ok;
 
-    const CString test = u"TEST 1";
-    ok = batch.WriteString(test, u"TestBeginDate",
+    const CString test = kv::casefmt::kFirstTestSection;
+    ok = batch.WriteString(test, casekey::TestBeginDate,
                            DateText(p.DayBegin, p.MonthBegin, p.YearBegin, p.HourBegin, p.MinBegin)) && ok;
-    ok = batch.WriteInt(test, u"YearBegin", p.YearBegin) && ok;
-    ok = batch.WriteInt(test, u"MonthBegin", p.MonthBegin) && ok;
-    ok = batch.WriteInt(test, u"DayBegin", p.DayBegin) && ok;
-    ok = batch.WriteInt(test, u"HourBegin", p.HourBegin) && ok;
-    ok = batch.WriteInt(test, u"MinBegin", p.MinBegin) && ok;
-    ok = batch.WriteInt(test, u"Count", p.Count) && ok;
+    ok = batch.WriteInt(test, casekey::YearBegin, p.YearBegin) && ok;
+    ok = batch.WriteInt(test, casekey::MonthBegin, p.MonthBegin) && ok;
+    ok = batch.WriteInt(test, casekey::DayBegin, p.DayBegin) && ok;
+    ok = batch.WriteInt(test, casekey::HourBegin, p.HourBegin) && ok;
+    ok = batch.WriteInt(test, casekey::MinBegin, p.MinBegin) && ok;
+    ok = batch.WriteInt(test, casekey::Count, p.Count) && ok;
 
     const long long start = CivilMinutes(p.YearBegin, p.MonthBegin, p.DayBegin, p.HourBegin, p.MinBegin);
     std::vector<std::pair<CString, CString>> lines;
@@ -221,8 +224,7 @@ bool CProtocolR4::SaveCase(const CString& path) {
     for (BpReading& r : m_readings) {
         ++n;
         r.offsetMinutes = static_cast<int>(CivilMinutes(r.year, r.month, r.day, r.hour, r.minute) - start);
-        CString key;
-        key.Format(u"%d", n);
+        const CString key = kv::casefmt::ReadingKey(n);
         lines.emplace_back(key, FormatReadingLineR4(r));
         ok = batch.WriteString(test, key, lines.back().second) && ok;
     }
@@ -230,7 +232,7 @@ bool CProtocolR4::SaveCase(const CString& path) {
     const int lastOffset = m_readings.empty() ? 0 : m_readings.back().offsetMinutes;
     int y = 0, mo = 0, d = 0, h = 0, mi = 0;
     CivilFromMinutes(start + lastOffset, y, mo, d, h, mi);
-    ok = batch.WriteString(test, u"TestEndDate", DateText(d, mo, y, h, mi)) && ok;
+    ok = batch.WriteString(test, casekey::TestEndDate, DateText(d, mo, y, h, mi)) && ok;
     ok = batch.Commit() && ok;
 
     // What the file holds now, line by line, for the debugger.

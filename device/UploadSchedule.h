@@ -6,7 +6,7 @@
 // without a window.
 #include <vector>
 
-#include "device/DeviceParams.h"
+#include "casefile/DeviceParams.h"
 #include "platform/CString.h"
 
 class CConfigManagerSchedule;

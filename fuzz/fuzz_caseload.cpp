@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "casefile/DeviceController.h"
+#include "controller/DeviceController.h"
 #include "config/Build.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/Profile.h"

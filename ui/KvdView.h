@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "charts/GraphPanel.h"
+#include "platform/GlobalMemory.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gui/Frame.h"
-#include "ui/ImageButton.h"
+#include "controls/ImageButton.h"
 
 class CKvdDoc;
 class CDeviceController;
@@ -58,6 +59,8 @@ public:
     virtual void ReloadTexts();
     // Band table to the controls (reset: first from the thresholds of the settings).
     virtual BOOL UpdateBandTexts(BOOL reset);
+    // HINT_REFERENCE_VALUES: the band texts again from the settings' thresholds.
+    void OnUpdate(CView* sender, LPARAM hint, CObject* pHint) override;
     // Opens a case chosen by the user (menu command, finished download).
     virtual void OnOpenData();
     BOOL ShowOpenedCase();
@@ -106,6 +109,8 @@ public:
     // Routed here so that it is enabled with a case; it does nothing.
     void OnFilePreviewCase() {}
     const CString& TypedKeys() const { return m_strTypedKeys; }
+    // Print setup: the stored printer choice, the dialog, the new choice stored.
+    void OnFilePrintSetup();
 
     CGraphPanel* GetGraphPanel() const { return m_pGraphPanel; }
     const ReferenceBands& Bands() const { return m_Bands; }
@@ -153,6 +158,9 @@ protected:
     void OnPeriodClicked(UINT id);
     void OnBandEdit(UINT id);
 
+    // The printer selection of print setup, also the application's (which owns the blocks).
+    HGLOBAL m_hDevMode = nullptr;
+    HGLOBAL m_hDevNames = nullptr;
     CDC m_dcMem;
     CBitmap m_bmpMem;
     bool m_bMemReady = false;
@@ -174,6 +182,12 @@ protected:
 
     DECLARE_MESSAGE_MAP()
 };
+
+// Both blocks of a named printer's settings; FALSE when there is no such printer.
+BOOL GetPrinterDevice(LPCTSTR printerName, HGLOBAL* devNames, HGLOBAL* devMode);
+// A new movable, zero-initialised block with the same bytes; null for a null
+// source or when the allocation fails.
+HGLOBAL CopyGlobalHandle(HGLOBAL source);
 
 // Alternates with each press of the trend-mode button; TRUE at start (bars first).
 extern BOOL s_bTrendBars;

@@ -4,7 +4,7 @@
 #include <climits>
 #include <thread>
 
-#include "casefile/DeviceController.h"
+#include "controller/DeviceController.h"
 #include "config/Build.h"
 #include "config/ConfigManager.h"
 #include "device/BluetoothLink.h"

@@ -3,10 +3,8 @@
 #include <ostream>
 
 #include "config/ConfigManager.h"
-#include "device/DeviceParams.h"
+#include "casefile/DeviceParams.h"
 #include "tests/support/KvTestSupport.h"
-
-// Readable CString values in failure messages.
 
 TEST(DeviceParams, ResetGivesTheDocumentedValuesByPosition) {
     DeviceParams p;

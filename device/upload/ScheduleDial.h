@@ -3,7 +3,7 @@
 // layer so that a window, an image and a test draw the same pixels: the awake
 // part white, the asleep part black and the special period blue, time running
 // clockwise from midnight at the top.
-#include "device/DeviceParams.h"
+#include "casefile/DeviceParams.h"
 
 class CDC;
 

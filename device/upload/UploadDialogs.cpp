@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "casefile/DeviceController.h"
+#include "controller/DeviceController.h"
 #include "config/Build.h"
 #include "config/ConfigManagers.h"
 #include "device/DeviceIdentity.h"

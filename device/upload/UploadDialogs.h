@@ -7,7 +7,7 @@
 // OK, writes the record into the device controller and remembers the choices.
 #include <vector>
 
-#include "device/DeviceParams.h"
+#include "casefile/DeviceParams.h"
 #include "device/UploadSchedule.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Dialog.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "casefile/DeviceController.h"
+#include "controller/DeviceController.h"
 #include "config/Build.h"
 #include "config/ConfigManagers.h"
 #include "device/DeviceIdentity.h"

@@ -8,7 +8,7 @@
 #include <climits>
 #include <memory>
 
-#include "casefile/DeviceController.h"
+#include "controller/DeviceController.h"
 #include "config/Build.h"
 #include "config/ConfigManagers.h"
 #include "config/IniFile.h"
