@@ -14,7 +14,7 @@
 
 #include "DeviceTestRigs.h"
 #include "TransferTestEnv.h"
-#include "casefile/DeviceController.h"
+#include "controller/DeviceController.h"
 #include "config/Build.h"
 #include "config/IniFile.h"
 #include "device/DeviceIdentity.h"

@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 #include "TransferTestEnv.h"
-#include "casefile/DeviceController.h"
+#include "controller/DeviceController.h"
 #include "config/Build.h"
 #include "config/IniFile.h"
 #include "device/DevicePort.h"
