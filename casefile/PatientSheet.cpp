@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
+#include <vector>
 
 #include "casefile/DeviceController.h"
 #include "config/ConfigManager.h"
@@ -33,6 +35,22 @@ void ClampField(CWnd* page, int id, int maxValue) {
     }
 }
 
+// The page controls sit a little higher for the language whose labels the
+// templates were laid out too low for.
+bool SpanishLayout() { return g_Language.ReadLanguageSetting() == u"Spanish"; }
+
+void MoveUp(CWnd* w, int dy) {
+    if (!w || !w->GetParent()) return;
+    CRect r;
+    w->GetWindowRect(&r);
+    w->GetParent()->ScreenToClient(&r);
+    w->MoveWindow(r.left, r.top - dy, r.Width(), r.Height());
+}
+
+void MoveControlsUp(CWnd* page, std::initializer_list<int> ids, int dy) {
+    for (int id : ids) MoveUp(page->GetDlgItem(id), dy);
+}
+
 KvDateTime Today() {
     const COleDateTime now = COleDateTime::GetCurrentTime();
     KvDateTime t;
@@ -48,6 +66,7 @@ BEGIN_MESSAGE_MAP(CPropPatientInfo, CPropertyPage)
     ON_EN_CHANGE(1011, &CPropPatientInfo::OnChangeAge)
     ON_EN_CHANGE(1009, &CPropPatientInfo::OnChangeHeight)
     ON_EN_CHANGE(1010, &CPropPatientInfo::OnChangeWeight)
+    ON_NOTIFY(DTN_DATETIMECHANGE, 1018, &CPropPatientInfo::OnBirthdayChange)
 END_MESSAGE_MAP()
 
 CPropPatientInfo::CPropPatientInfo() : CPropertyPage(IDD_PROP_PATIENT) {}
@@ -122,6 +141,12 @@ BOOL CPropPatientInfo::OnInitDialog() {
         {1085, u"Global Setting", u"IDS_EMAIL"},
     };
     for (const auto& l : labels) SetDlgItemText(l.id, Text(l.section, l.key));
+    SetWindowText(Text(u"Message Setting", u"IDS_PATIENT_INFOR"));
+    if (SpanishLayout()) {
+        std::vector<CWnd*> controls;
+        for (CWnd* c = GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT)) controls.push_back(c);
+        for (CWnd* c : controls) MoveUp(c, 6);
+    }
     m_bInitialised = true;
     return TRUE;
 }
@@ -151,7 +176,33 @@ void CPropPatientInfo::OnChangeWeight() {
     if (m_bInitialised) ClampField(this, 1010, 200);
 }
 
-void CPropPatientInfo::OnBirthdayChange() {}
+void CPropPatientInfo::OnBirthdayChange(NMHDR*, LRESULT* result) {
+    if (result) *result = 0;
+    if (!m_bInitialised) return;
+    auto* picker = static_cast<CDateTimeCtrl*>(GetDlgItem(1018));
+    if (!picker) return;
+    KvDateTime d;
+    if (picker->GetTime(d) != GDT_VALID) {
+        m_bBirthdayValid = false;
+        return;
+    }
+    // Nobody is older than the age field allows nor born in the future; the
+    // picker shows the date the age was worked out from.
+    const KvDateTime today = Today();
+    if (d.year <= today.year - 150) {
+        d = KvDateTime{today.year - 150, 1, 1};
+        picker->SetTime(&d);
+    } else if (d.year > today.year) {
+        d = today;
+        picker->SetTime(&d);
+    }
+    m_birthday = KvDateTime{d.year, d.month, d.day};
+    m_bBirthdayValid = true;
+    m_nAge = static_cast<UINT>(today.year - d.year);
+    CString age;
+    age.Format(u"%u", m_nAge);
+    SetDlgItemText(1011, age);
+}
 
 void CPropPatientInfo::OnOK() { CPropertyPage::OnOK(); }
 void CPropPatientInfo::OnCancel() { CPropertyPage::OnCancel(); }
@@ -170,6 +221,7 @@ BOOL CPropMedications::OnInitDialog() {
     if (auto* s = static_cast<CPropSheetUserInfo*>(GetSheet())) m_strText = s->m_strMedications;
     UpdateData(FALSE);
     SetWindowText(Text(u"Message Setting", u"IDS_MEDICINE_INFO"));
+    if (SpanishLayout()) MoveControlsUp(this, {1074}, 10);
     return TRUE;
 }
 void CPropMedications::OnOK() { CPropertyPage::OnOK(); }
@@ -186,6 +238,7 @@ BOOL CPropDiagnoseInfo::OnInitDialog() {
     if (auto* s = static_cast<CPropSheetUserInfo*>(GetSheet())) m_strText = s->m_strClinicalInterp;
     UpdateData(FALSE);
     SetWindowText(Text(u"Message Setting", u"IDS_DIAGLOSE_INFOR"));
+    if (SpanishLayout()) MoveControlsUp(this, {1073}, 8);
     return TRUE;
 }
 void CPropDiagnoseInfo::OnOK() { CPropertyPage::OnOK(); }
@@ -207,6 +260,7 @@ BOOL CPropPhysicianInfo::OnInitDialog() {
     SetDlgItemText(1081, Text(u"Message Setting", u"IDS_PRIMARY_DOCTOR"));
     SetDlgItemText(1082, Text(u"Message Setting", u"IDS_DOCTOR_DIAGNOSE"));
     SetWindowText(Text(u"Message Setting", u"IDS_DOCTOR_INFOR"));
+    if (SpanishLayout()) MoveControlsUp(this, {1080, 1081, 1082, 1075, 1076, 1077}, 10);
     return TRUE;
 }
 void CPropPhysicianInfo::OnOK() { CPropertyPage::OnOK(); }
@@ -215,6 +269,7 @@ void CPropPhysicianInfo::OnCancel() { CPropertyPage::OnCancel(); }
 // ---- sheet ------------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CPropSheetUserInfo, CPropertySheet)
+    ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 CPropSheetUserInfo::CPropSheetUserInfo(LPCTSTR caption, CKvdDoc* doc, CWnd* parent, UINT selectPage)
@@ -306,11 +361,65 @@ void CPropSheetUserInfo::SaveToCase() {
 BOOL CPropSheetUserInfo::OnInitDialog() {
     LoadFromCase();
     const BOOL result = CPropertySheet::OnInitDialog();
+    LayOutButtons();
     SetDlgItemText(IDOK, Text(u"Message Setting", u"IDS_MAKE_SURE"));
     SetDlgItemText(IDCANCEL, Text(u"Message Setting", u"IDS_CANCEL"));
+    // The tabs carry the templates' captions until they are given the
+    // language's page names.
+    if (CTabCtrl* tab = GetTabControl()) {
+        const char16_t* const keys[] = {u"IDS_PATIENT_INFOR", u"IDS_MEDICINE_INFO", u"IDS_DIAGLOSE_INFOR",
+                                        u"IDS_DOCTOR_INFOR"};
+        for (int i = 0; i < tab->GetItemCount() && i < 4; ++i) {
+            CString text = Text(u"Message Setting", keys[i]);
+            TCITEM item;
+            item.mask = TCIF_TEXT;
+            item.pszText = text.GetBuffer();
+            tab->SetItem(i, &item);
+            text.ReleaseBuffer();
+        }
+    }
     SetTitle(Text(u"Dialog Setting", u"IDS_SET_PAT_CONFIGURATION"));
     SetActivePage(0);
     return result;
+}
+
+// OK and Cancel 20 pixels wider, each centred in its half of the sheet and
+// drawn 40 pixels towards the middle; tops and bottoms stay.
+void CPropSheetUserInfo::LayOutButtons() {
+    CWnd* ok = GetDlgItem(IDOK);
+    CWnd* cancel = GetDlgItem(IDCANCEL);
+    if (!ok || !cancel) return;
+    CRect sheet, okRect, cancelRect;
+    GetWindowRect(&sheet);
+    ok->GetWindowRect(&okRect);
+    cancel->GetWindowRect(&cancelRect);
+    const int half = sheet.Width() / 2;
+    const int okWidth = okRect.Width() + 20, cancelWidth = cancelRect.Width() + 20;
+    CRect newOk(sheet.left + 40 + (half - okWidth) / 2, okRect.top, 0, okRect.bottom);
+    newOk.right = newOk.left + okWidth;
+    CRect newCancel(sheet.left + half + (half - cancelWidth) / 2 - 40, cancelRect.top, 0, cancelRect.bottom);
+    newCancel.right = newCancel.left + cancelWidth;
+    ScreenToClient(&newOk);
+    ScreenToClient(&newCancel);
+    ok->MoveWindow(&newOk);
+    cancel->MoveWindow(&newCancel);
+}
+
+void CPropSheetUserInfo::OnSize(UINT type, int cx, int cy) {
+    CPropertySheet::OnSize(type, cx, cy);
+    if (!m_pageMedications.GetSafeHwnd()) return;
+    // 5 pixels in from the sheet's edge, under the tabs, so the page never
+    // covers them.
+    int top = 5;
+    if (CTabCtrl* tab = GetTabControl(); tab && tab->GetSafeHwnd()) {
+        CRect t;
+        tab->GetWindowRect(&t);
+        ScreenToClient(&t);
+        top = t.bottom + 5;
+    }
+    CRect client;
+    m_pageMedications.GetClientRect(&client);
+    m_pageMedications.MoveWindow(5, top, client.Width(), client.Height());
 }
 
 void CPropSheetUserInfo::OnOK() {

@@ -25,7 +25,7 @@ public:
     void OnChangeAge();
     void OnChangeHeight();
     void OnChangeWeight();
-    void OnBirthdayChange();
+    void OnBirthdayChange(NMHDR* nm, LRESULT* result);
 
     CString m_strName, m_strOutpatientNo, m_strRace, m_strAdmissionNo, m_strBedNo, m_strPhone, m_strDepartmentNo, m_strEmail;
     CString m_strID, m_strAddr;
@@ -81,6 +81,7 @@ public:
     BOOL OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;
+    void OnSize(UINT type, int cx, int cy) override;
     // For a caller that holds the controller without a document.
     void SetController(CDeviceController* controller) { m_pController = controller; }
 
@@ -97,6 +98,7 @@ public:
     CKvdDoc* m_pDoc = nullptr;
 
 protected:
+    void LayOutButtons();
     CDeviceController* m_pController = nullptr;
     bool m_bHasTestCount = false;
     DECLARE_MESSAGE_MAP()

@@ -6,6 +6,10 @@
 #include <fstream>
 
 #include "config/Build.h"
+#include "config/ConfigManager.h"
+#include "device/TransferCancel.h"
+#include "device/TransferClock.h"
+#include "device/TransferUi.h"
 #include "device/DevicePort.h"
 #include "device/DeviceIdentity.h"
 #include "device/Progress.h"
@@ -291,4 +295,127 @@ bool CProtocolBase::SaveSpO2File(const CString& path) {
         ShowError(u"CProtocolBase::SaveSpO2File()Error!");
         return false;
     }
+}
+
+// ---- Shared transfer steps -------------------------------------------------------
+
+bool CProtocolBase::OpenWithRetry(Way way, const std::function<bool(int)>& opened,
+                                  const std::function<CString(int)>& retryText, int pauseMs, int* code) {
+    if (!m_pPort) {
+        g_progressState = PROGRESS_ENDED;
+        return false;
+    }
+    for (;;) {
+        if (kvdev::TransferCancelled()) {
+            g_progressState = PROGRESS_ENDED;
+            return false;
+        }
+        const int result = way == Way::Up ? m_pPort->OpenToUp() : m_pPort->OpenToDown();
+        if (code)
+            *code = result;
+        if (opened(result))
+            return true;
+        g_progressState = PROGRESS_ASKING;
+        if (!kvdev::AskRetry(retryText(result))) {
+            g_progressState = PROGRESS_ENDED;
+            return false;
+        }
+        g_progressPercent = 0;
+        g_progressState = PROGRESS_RUNNING;
+        if (!kvdev::TransferSleep(pauseMs)) {
+            g_progressState = PROGRESS_ENDED;
+            return false;
+        }
+    }
+}
+
+void CProtocolBase::FailTransfer(const CString& text, Way way) {
+    g_progressState = PROGRESS_ENDED;
+    if (m_pPort) {
+        if (way == Way::Up)
+            m_pPort->CloseUp();
+        else
+            m_pPort->CloseDown();
+    }
+    if (!text.IsEmpty() && !kvdev::TransferCancelled())
+        kvdev::ShowTransferMessage(text);
+}
+
+CString CProtocolBase::FailureText(const char16_t* section, const char16_t* key) {
+    return kvdev::TransferCancelled() ? CString() : kvdev::Translate(section, key);
+}
+
+bool CProtocolBase::ReadExact(void* buffer, int count, Way way, int piece) {
+    auto* out = static_cast<uint8_t*>(buffer);
+    if (count > 0)
+        std::fill(out, out + count, uint8_t{0});
+    if (!m_pPort || count < 0)
+        return false;
+    const int step = piece > 0 ? piece : count;
+    for (int done = 0; done < count;) {
+        const int n = std::min(step, count - done);
+        if (kvdev::TransferCancelled())
+            return false;
+        const bool whole = way == Way::Up ? m_pPort->ReadUp(out + done, n) : m_pPort->ReadDown(out + done, n);
+        if (!whole || kvdev::TransferCancelled())
+            return false;
+        done += n;
+    }
+    return !kvdev::TransferCancelled();
+}
+
+bool CProtocolBase::WriteExact(const void* data, int count, Way way) {
+    if (!m_pPort || count < 0 || kvdev::TransferCancelled())
+        return false;
+    const bool ok = way == Way::Up ? m_pPort->WriteUp(data, count) : m_pPort->WriteDown(data, count);
+    return ok && !kvdev::TransferCancelled();
+}
+
+bool CProtocolBase::Pause(int ms) { return kvdev::TransferSleep(ms); }
+
+bool CProtocolBase::WaitUntil(const std::function<bool()>& ready, int timeoutMs, int pollMs) {
+    const long long end = kvdev::TransferNowMs() + std::max(0, timeoutMs);
+    for (;;) {
+        if (kvdev::TransferCancelled())
+            return false;
+        if (ready())
+            return true;
+        if (kvdev::TransferNowMs() >= end)
+            return false;
+        if (!kvdev::TransferSleep(std::max(1, pollMs)))
+            return false;
+    }
+}
+
+void CProtocolBase::BeginProgress(const CString& caption) {
+    g_progressPercent = 0;
+    g_progressState = PROGRESS_RUNNING;
+    g_progressText = caption;
+}
+
+void CProtocolBase::SetProgress(long long done, long long total) {
+    if (total <= 0)
+        return;
+    const long long percent = static_cast<long long>(static_cast<double>(done) * 100.0 / static_cast<double>(total));
+    g_progressPercent = static_cast<int>(std::clamp<long long>(percent, 0, 100));
+}
+
+void CProtocolBase::EndSaved(const CString& path) {
+    kvdev::ShowTransferMessage(kvdev::Translate(u"Case Setting", u"IDS_FILESAVE") + u"\n\"" + path + u"\"");
+    g_progressState = PROGRESS_SAVED;
+}
+
+CString CProtocolBase::CaseFolder() { return g_pConfig ? g_pConfig->m_strPatientFilePath : CString(); }
+
+CString CProtocolBase::CasePathNow(const CString& prefix, const char16_t* timeFormat) {
+    return CaseFolder() + u"/" + prefix + kvdev::Now().Format(timeFormat) + u".kvc";
+}
+
+CString CProtocolBase::CasePathFromStart(const CString& prefix) const {
+    const DeviceParams& p = m_params;
+    CString year;
+    year.Format(u"%d", p.YearBegin);
+    CString stamp;
+    stamp.Format(u"%s%02d%02d%02d%02d", year.Right(2), p.MonthBegin, p.DayBegin, p.HourBegin, p.MinBegin);
+    return CaseFolder() + u"/" + prefix + stamp + u".kvc";
 }

@@ -5,6 +5,7 @@
 // family needs (the parameter record, the downloaded readings and SpO2 samples,
 // the port) and writes a downloaded recording as a case file.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "device/BpReading.h"
@@ -55,4 +56,56 @@ public:
     std::vector<BpReading> m_readings;
     std::vector<SpO2Sample> m_samples;
     CDevicePort* m_pPort = nullptr;  // not owned
+
+protected:
+    // ---- Steps every family's transfer shares --------------------------------
+    // They run on the transfer worker, wait on the transfer clock and give up
+    // as soon as the transfer is cancelled.
+
+    // Which half of the port a step uses.
+    enum class Way { Up, Down };
+
+    // Opens the port (OpenToUp / OpenToDown) until `opened` accepts the
+    // result code. Any other code asks Retry/Cancel with retryText(code)
+    // (progress state "asking" while the question is open); Retry resets the
+    // bar, pauses pauseMs and tries again. False, with the state "ended", on
+    // Cancel, on a cancelled transfer, or without a port. `code` gets the last
+    // result.
+    bool OpenWithRetry(Way way, const std::function<bool(int)>& opened,
+                       const std::function<CString(int)>& retryText, int pauseMs = 1000, int* code = nullptr);
+
+    // The end of a failed transfer: state "ended", the port closed, and the
+    // text shown unless it is empty or the user cancelled.
+    void FailTransfer(const CString& text, Way way = Way::Down);
+    // The translated text, or empty once the transfer is cancelled (a cancel
+    // ends without a message).
+    static CString FailureText(const char16_t* section, const char16_t* key);
+
+    // Reads exactly `count` bytes (in pieces of `piece` bytes; 0 all at once).
+    // False when a piece did not arrive whole or the transfer was cancelled;
+    // what did not arrive is zero.
+    bool ReadExact(void* buffer, int count, Way way = Way::Down, int piece = 0);
+    // Writes `count` bytes; false when the port refused or the transfer was cancelled.
+    bool WriteExact(const void* data, int count, Way way = Way::Down);
+    // A pause on the transfer clock; false when cancelled.
+    static bool Pause(int ms);
+    // Polls `ready` every pollMs until it holds (true) or timeoutMs have
+    // passed on the transfer clock or the transfer is cancelled (false).
+    static bool WaitUntil(const std::function<bool()>& ready, int timeoutMs, int pollMs);
+
+    // Progress: a new caption with the bar at 0 and the state "running"; the
+    // bar at done of total (cut toward zero, 0..100).
+    static void BeginProgress(const CString& caption);
+    static void SetProgress(long long done, long long total);
+    // The end of a saved download: the saved-case message with the path, and
+    // the state "saved".
+    static void EndSaved(const CString& path);
+
+    // Case naming. The case folder of the settings; a path below it made of
+    // the prefix, the PC's local time in `timeFormat` (%y %Y %m %d %H %M %S)
+    // and ".kvc"; or of the prefix and the recording start of the parameter
+    // record as two-digit year, month, day, hour and minute.
+    static CString CaseFolder();
+    static CString CasePathNow(const CString& prefix, const char16_t* timeFormat = u"%y%m%d%H%M");
+    CString CasePathFromStart(const CString& prefix) const;
 };

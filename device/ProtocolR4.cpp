@@ -45,28 +45,12 @@ CString DateText(int day, int month, int year, int hour, int minute) {
 
 }  // namespace
 
-void CProtocolR4::Fail(const CString& text) {
-    g_progressState = PROGRESS_ENDED;
-    if (m_pPort)
-        m_pPort->CloseDown();
-    if (!text.IsEmpty() && !kvdev::TransferCancelled())
-        kvdev::ShowTransferMessage(text);
-}
-
-bool CProtocolR4::ReadByte(std::uint8_t& out) {
-    out = 0;
-    if (kvdev::TransferCancelled())
-        return false;
-    return m_pPort->ReadDown(&out, 1) && !kvdev::TransferCancelled();
-}
+bool CProtocolR4::ReadByte(std::uint8_t& out) { return ReadExact(&out, 1); }
 
 bool CProtocolR4::ReadReading() {
     // The recorder sends a reading as twelve bytes; they are read one at a
     // time, as the serial time-outs are tuned for single bytes.
-    bool complete = true;
-    for (int i = 0; i < 12 && complete; ++i)
-        complete = ReadByte(m_buffer[i]);
-    return complete;
+    return ReadExact(m_buffer, 12, Way::Down, 1);
 }
 
 bool CProtocolR4::ParseReading() {
@@ -91,11 +75,11 @@ CProtocolR4::BlockEnd CProtocolR4::ReadUserBlock(bool singleUser) {
     std::memset(m_buffer, 0, sizeof m_buffer);
     std::uint8_t userByte = 0;
     if (!ReadByte(userByte)) {
-        Fail(kvdev::TransferCancelled() ? CString() : kvdev::Translate(u"Dialog Setting", u"IDS_DOWNLOAD_INCOMPLETE"));
+        FailTransfer(FailureText(u"Dialog Setting", u"IDS_DOWNLOAD_INCOMPLETE"));
         return BlockEnd::Failed;
     }
     if (userByte < 0x11 || userByte > 0x13) {
-        Fail(kvdev::Translate(u"Dialog Setting", u"IDS_DOWLOAD_ERRORR4"));
+        FailTransfer(kvdev::Translate(u"Dialog Setting", u"IDS_DOWLOAD_ERRORR4"));
         return BlockEnd::Failed;
     }
     const int user = userByte - 0x10;
@@ -105,13 +89,13 @@ CProtocolR4::BlockEnd CProtocolR4::ReadUserBlock(bool singleUser) {
     std::uint8_t count = 0;
     if (!ReadByte(count)) {
         // A block header that breaks off is a lost link, not an empty user.
-        Fail(kvdev::TransferCancelled() ? CString() : kvdev::Translate(u"Dialog Setting", u"IDS_DOWNLOAD_INCOMPLETE"));
+        FailTransfer(FailureText(u"Dialog Setting", u"IDS_DOWNLOAD_INCOMPLETE"));
         return BlockEnd::Failed;
     }
     m_params.Count = count;
     if (count == 0) {
         if (singleUser) {
-            Fail(kvdev::Translate(u"Dialog Setting", u"IDS_NORECIEVE_DATA"));
+            FailTransfer(kvdev::Translate(u"Dialog Setting", u"IDS_NORECIEVE_DATA"));
             return BlockEnd::Failed;
         }
         return BlockEnd::Empty;
@@ -120,12 +104,12 @@ CProtocolR4::BlockEnd CProtocolR4::ReadUserBlock(bool singleUser) {
     m_readings.clear();
     for (int j = 0; j < count; ++j) {
         std::memset(m_buffer, 0, sizeof m_buffer);
-        const bool ok = kvdev::TransferSleep(50) && ReadReading();
+        const bool ok = Pause(50) && ReadReading();
         if (!ok) {
             // Nothing of this user is written: a case with readings of zeros
             // would look like a recording.
             m_readings.clear();
-            Fail(kvdev::TransferCancelled() ? CString() : kvdev::Translate(u"Dialog Setting", u"IDS_DOWNLOAD_INCOMPLETE"));
+            FailTransfer(FailureText(u"Dialog Setting", u"IDS_DOWNLOAD_INCOMPLETE"));
             return BlockEnd::Failed;
         }
         ParseReading();
@@ -137,24 +121,23 @@ CProtocolR4::BlockEnd CProtocolR4::ReadUserBlock(bool singleUser) {
             m_params.HourBegin = first.hour;
             m_params.MinBegin = first.minute;
         }
-        if (!kvdev::TransferSleep(15)) {
+        if (!Pause(15)) {
             m_readings.clear();
-            Fail(CString());
+            FailTransfer(CString());
             return BlockEnd::Failed;
         }
-        g_progressPercent = static_cast<int>((j + 1) * 100.0 / count);
+        SetProgress(j + 1, count);
     }
 
-    CString name;
-    name.Format(u"/%02d", user);
-    const CString path = g_pConfig->m_strPatientFilePath + name + kvdev::Now().Format(u"%y%m%d%H%M.kvc");
+    CString prefix;
+    prefix.Format(u"%02d", user);
+    const CString path = CasePathNow(prefix);
     if (!SaveCase(path)) {
         m_readings.clear();
-        Fail(kvdev::Translate(u"Global Setting", u"IDS_FAILEDFILE"));
+        FailTransfer(kvdev::Translate(u"Global Setting", u"IDS_FAILEDFILE"));
         return BlockEnd::Failed;
     }
-    kvdev::ShowTransferMessage(kvdev::Translate(u"Case Setting", u"IDS_FILESAVE") + u"\n\"" + path + u"\"");
-    g_progressState = PROGRESS_SAVED;
+    EndSaved(path);
     return BlockEnd::Saved;
 }
 
@@ -164,36 +147,16 @@ int CProtocolR4::Download(int mode) {
         if (auto* r4 = dynamic_cast<CDevicePortR4*>(m_pPort))
             r4->SetUser(m_nUserSelector);
     }
-    if (!m_pPort) {
-        g_progressState = PROGRESS_ENDED;
+    const bool opened = OpenWithRetry(
+        Way::Down, [](int code) { return code == 1 || code == 2; },
+        [](int code) {
+            const char16_t* key = code == 0 ? u"IDS_DEVICE_BTH" : code == 3 ? u"IDS_DEVICE" : u"IDS_TRY_CANCEL";
+            return kvdev::Translate(u"ZuvezOvev", key);
+        });
+    if (!opened)
         return 0;
-    }
 
-    for (;;) {
-        if (kvdev::TransferCancelled()) {
-            g_progressState = PROGRESS_ENDED;
-            return 0;
-        }
-        const int opened = m_pPort->OpenToDown();
-        if (opened == 1 || opened == 2)
-            break;
-        g_progressState = PROGRESS_ASKING;
-        const char16_t* key = opened == 0 ? u"IDS_DEVICE_BTH" : opened == 3 ? u"IDS_DEVICE" : u"IDS_TRY_CANCEL";
-        if (!kvdev::AskRetry(kvdev::Translate(u"ZuvezOvev", key))) {
-            g_progressState = PROGRESS_ENDED;
-            return 0;
-        }
-        g_progressPercent = 0;
-        g_progressState = PROGRESS_RUNNING;
-        if (!kvdev::TransferSleep(1000)) {
-            g_progressState = PROGRESS_ENDED;
-            return 0;
-        }
-    }
-
-    g_progressPercent = 0;
-    g_progressState = PROGRESS_RUNNING;
-    g_progressText = kvdev::Translate(u"Global Setting", u"IDS_DOWNLOADING");
+    BeginProgress(kvdev::Translate(u"Global Setting", u"IDS_DOWNLOADING"));
 
     if (m_nUserSelector < 1 || m_nUserSelector > 4) {
         g_progressState = PROGRESS_ENDED;

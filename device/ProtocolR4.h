@@ -32,7 +32,6 @@ private:
     enum class BlockEnd { Saved, Empty, Failed };
     BlockEnd ReadUserBlock(bool singleUser);
     bool ReadByte(std::uint8_t& out);
-    void Fail(const CString& text);  // state 3, close, message
 
     int m_nUserSelector = 0;
     std::uint8_t m_buffer[80] = {0};

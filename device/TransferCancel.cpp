@@ -1,5 +1,7 @@
 #include "device/TransferCancel.h"
 
+#include "device/TransferClock.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -11,6 +13,14 @@ std::mutex g_mutex;
 std::condition_variable g_wake;
 bool g_cancelled = false;
 kv::CancelTokenPtr g_token = std::make_shared<kv::CancelToken>();
+
+std::mutex g_clockMutex;
+std::shared_ptr<TransferClock> g_clock;  // null: real time
+
+std::shared_ptr<TransferClock> Clock() {
+    std::lock_guard<std::mutex> lock(g_clockMutex);
+    return g_clock;
+}
 
 std::mutex g_hookMutex;
 std::map<int, std::function<void()>> g_hooks;
@@ -60,7 +70,28 @@ bool TransferCancelled() {
     return g_cancelled;
 }
 
+std::shared_ptr<TransferClock> SetTransferClock(std::shared_ptr<TransferClock> clock) {
+    std::lock_guard<std::mutex> lock(g_clockMutex);
+    std::swap(g_clock, clock);
+    return clock;
+}
+
+long long TransferNowMs() {
+    if (auto clock = Clock())
+        return clock->NowMs();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 bool TransferSleep(int ms) {
+    if (auto clock = Clock()) {
+        if (TransferCancelled())
+            return false;
+        if (ms > 0)
+            clock->Pass(ms);
+        return !TransferCancelled();
+    }
     std::unique_lock<std::mutex> lock(g_mutex);
     if (ms > 0)
         g_wake.wait_for(lock, std::chrono::milliseconds(ms), [] { return g_cancelled; });

@@ -15,7 +15,8 @@ void ResetTransferCancel();
 // Raises the flag and wakes every sleeper (any thread).
 void CancelTransfer();
 bool TransferCancelled();
-// Waits ms milliseconds; false (at once) when the transfer is cancelled.
+// Waits ms milliseconds on the transfer clock (TransferClock.h); false (at
+// once) when the transfer is cancelled.
 bool TransferSleep(int ms);
 // The platform token of the current transfer: the worker makes it its thread's
 // token, so that plain platform pauses deep inside a protocol are cut short too.

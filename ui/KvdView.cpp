@@ -70,15 +70,14 @@ BEGIN_MESSAGE_MAP(CKvdView, CScrollView)
     ON_COMMAND(ID_SLEEP_PERIOD, &CKvdView::OnSleepPeriod)
     ON_COMMAND(ID_STATISTICS, &CKvdView::OnStatistics)
     ON_COMMAND(ID_CONFIG_INFO, &CKvdView::OnConfigInfo)
-    ON_UPDATE_COMMAND_UI(ID_EDIT_BP_DATA, &CKvdView::OnUpdateCaseCommand)
+    ON_COMMAND(ID_SHOW_SPO2_TREND, &CKvdView::OnShowSpO2Trend)
+    ON_COMMAND(ID_FILE_PREVIEW_CASE, &CKvdView::OnFilePreviewCase)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_SHOW_TREND, ID_CONFIG_INFO, &CKvdView::OnUpdateCaseCommand)
     ON_UPDATE_COMMAND_UI(ID_PATIENT_DATA, &CKvdView::OnUpdateCaseCommand)
     ON_UPDATE_COMMAND_UI(ID_SLEEP_PERIOD, &CKvdView::OnUpdateCaseCommand)
-    ON_UPDATE_COMMAND_UI(ID_STATISTICS, &CKvdView::OnUpdateCaseCommand)
-    ON_UPDATE_COMMAND_UI(ID_CONFIG_INFO, &CKvdView::OnUpdateCaseCommand)
-    ON_UPDATE_COMMAND_UI(ID_SHOW_TREND, &CKvdView::OnUpdateCaseCommand)
-    ON_UPDATE_COMMAND_UI(ID_SHOW_HISTOGRAM, &CKvdView::OnUpdateCaseCommand)
-    ON_UPDATE_COMMAND_UI(ID_SHOW_PIE, &CKvdView::OnUpdateCaseCommand)
-    ON_UPDATE_COMMAND_UI(ID_SHOW_CORRELATION, &CKvdView::OnUpdateCaseCommand)
+    ON_UPDATE_COMMAND_UI(ID_FILE_PREVIEW_CASE, &CKvdView::OnUpdateCaseCommand)
+    ON_BN_CLICKED(CKvdView::IDC_SPO2_PARAM, &CKvdView::OnSpO2ParamButton)
+    ON_CONTROL_RANGE(BN_CLICKED, CKvdView::IDC_TREND_WINDOW, CKvdView::IDC_TREND_MOVE + 3, &CKvdView::OnTrendButton)
     ON_CONTROL_RANGE(BN_CLICKED, CKvdView::IDC_PERIOD_ALL, CKvdView::IDC_PERIOD_NIGHT, &CKvdView::OnPeriodClicked)
     ON_CONTROL_RANGE(EN_CHANGE, CKvdView::IDC_BAND_EDIT, CKvdView::IDC_BAND_EDIT + 5, &CKvdView::OnBandEdit)
     ON_BN_CLICKED(CKvdView::IDC_TREND_MODE, &CKvdView::OnTrendModeButton)
@@ -288,6 +287,19 @@ void CKvdView::PaintInto(CDC* dc, const RECT& client) {
                 }
             }
             break;
+        case GRAPH_SPO2_TREND: {
+            // The legend of the two event kinds under the chart.
+            const int oldDcMode = dc->SetBkMode(TRANSPARENT);
+            const int y = B - H / 20;
+            const COLORREF spo2 = g_pConfig ? g_pConfig->m_clrSpO2Event : 0xBFA3DA;
+            const COLORREF pulse = g_pConfig ? g_pConfig->m_clrPREvent : 0xF56D6D;
+            m_dcMem.FillSolidRect(R - (2 * W) / 10 - 50, y, 20, 20, spo2);
+            m_dcMem.TextOut(R - (2 * W) / 10 - 30, y, CString(u"SpO2 Event"));
+            m_dcMem.FillSolidRect(R - W / 10, y, 20, 20, pulse);
+            m_dcMem.TextOut(R - W / 10 + 20, y, Text(u"Global Setting", u"IDS_PLUSE_RATE") + u" Event");
+            dc->SetBkMode(oldDcMode);
+            break;
+        }
         default: break;
         }
         if (dc->IsPrinting() && W > 0 && H > 0) {
@@ -554,7 +566,7 @@ void CKvdView::OnShowTrend() {
     if (!CaseShown() || !m_pGraphPanel) return;
     m_pGraphPanel->ShowTrend();
     m_btnGraphType.ShowWindow(AlongNumber() ? SW_HIDE : SW_SHOW);
-    m_btnSpO2Param.ShowWindow(SW_HIDE);
+    ShowSpO2Controls(false);
     ShowBandControls(false, false, false);
     RepaintClient(false);
 }
@@ -564,7 +576,7 @@ void CKvdView::OnShowHistogram() {
     const int p = SelectedPeriod(-1);
     if (p >= 0) m_pGraphPanel->ShowHistogram(p);
     m_btnGraphType.ShowWindow(SW_HIDE);
-    m_btnSpO2Param.ShowWindow(SW_HIDE);
+    ShowSpO2Controls(false);
     ShowBandControls(false, false, !AlongNumber());
     if (CDocument* doc = GetDocument()) doc->UpdateAllViews(nullptr, 0, nullptr);
     RepaintClient(false);
@@ -575,7 +587,7 @@ void CKvdView::OnShowPieChart() {
     const int p = SelectedPeriod(-1);
     if (p >= 0) m_pGraphPanel->ShowPie(p);
     m_btnGraphType.ShowWindow(SW_HIDE);
-    m_btnSpO2Param.ShowWindow(SW_HIDE);
+    ShowSpO2Controls(false);
     ShowBandControls(true, true, !AlongNumber());
     if (CDocument* doc = GetDocument()) doc->UpdateAllViews(nullptr, 0, nullptr);
     RepaintClient(false);
@@ -585,7 +597,7 @@ void CKvdView::OnShowCorrelation() {
     if (!CaseShown() || !m_pGraphPanel) return;
     m_pGraphPanel->ShowCorrelation();
     m_btnGraphType.ShowWindow(SW_HIDE);
-    m_btnSpO2Param.ShowWindow(SW_HIDE);
+    ShowSpO2Controls(false);
     ShowBandControls(false, false, false);
     Invalidate(TRUE);
 }

@@ -99,6 +99,13 @@ public:
     void OnPeriodRadio();
     void OnChangeBand(int limit);
     void OnUpdateCaseCommand(CCmdUI* ui);
+    void OnShowSpO2Trend();
+    void OnSpO2ParamButton();
+    // The SpO2 trend's window (2001..2004) and move (2005..2008) buttons.
+    void OnTrendButton(UINT id);
+    // Routed here so that it is enabled with a case; it does nothing.
+    void OnFilePreviewCase() {}
+    const CString& TypedKeys() const { return m_strTypedKeys; }
 
     CGraphPanel* GetGraphPanel() const { return m_pGraphPanel; }
     const ReferenceBands& Bands() const { return m_Bands; }
@@ -117,6 +124,11 @@ protected:
     void OnLButtonUp(UINT flags, CPoint pt) override;
     void OnHScroll(UINT code, UINT pos, CScrollBar* bar) override;
     void OnVScroll(UINT code, UINT pos, CScrollBar* bar) override;
+    HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) override;
+    void OnChar(UINT ch, UINT repeat, UINT flags) override;
+    void OnKeyUp(UINT key, UINT repeat, UINT flags) override;
+    CGraphPanelTQ7* SpO2Panel() const;
+    void ShowSpO2Controls(bool show);
     // The logo, centred in the client area.
     void DrawLogo(CDC* dc);
 

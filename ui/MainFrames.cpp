@@ -6,6 +6,7 @@
 
 #include "config/ConfigManager.h"
 #include "config/Language.h"
+#include "platform/CodePage.h"
 #include "ui/CommandIds.h"
 #include "ui/KvdView.h"
 
@@ -284,16 +285,20 @@ CString CMainFrameR4::ToolTipFor(UINT command) {
 BOOL CMainFrameR4::OnToolTipText(UINT, NMHDR* hdr, LRESULT* result) {
     const CString text = ToolTipFor(static_cast<UINT>(hdr->idFrom));
     if (!text.IsEmpty()) {
+        // The notification's own buffer of 80: a full one has no terminator.
         if (hdr->code == TTN_NEEDTEXTW) {
             auto* tt = reinterpret_cast<NMTTDISPINFOW*>(hdr);
-            const int n = std::min(text.GetLength(), 79);
+            const int n = std::min(text.GetLength(), 80);
             for (int i = 0; i < n; ++i) tt->szText[i] = text[i];
-            tt->szText[n] = 0;
+            if (n < 80) tt->szText[n] = 0;
         } else {
+            // At most 80 bytes of the multibyte code page, whole characters only.
             auto* tt = reinterpret_cast<NMTTDISPINFOA*>(hdr);
-            std::string bytes = text.ToUtf8().substr(0, 79);
-            std::copy(bytes.begin(), bytes.end(), tt->szText);
-            tt->szText[bytes.size()] = 0;
+            int chars = text.GetLength();
+            int n = 0;
+            while (chars > 0 && (n = WideCharToMultiByte(CP_ACP, 0, text.GetString(), chars, nullptr, 0, nullptr, nullptr)) > 80) --chars;
+            n = chars > 0 ? WideCharToMultiByte(CP_ACP, 0, text.GetString(), chars, tt->szText, 80, nullptr, nullptr) : 0;
+            if (n < 80) tt->szText[std::max(n, 0)] = 0;
         }
     }
     if (result) *result = 0;

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <tuple>
 
 #include "casefile/DeviceController.h"
 #include "casefile/PatientSheet.h"
@@ -145,6 +147,121 @@ TEST_F(PatientSheetTest, AnAgeAboveTheRangeShowsTheLimitAndMovesTheBirthdayYear)
     CString birthday;
     birthday.Format(u"%d-5-20", thisYear - 150);
     EXPECT_EQ(Key(u"PATIENT DATA", u"Birthday"), birthday);
+}
+
+}  // namespace
+
+namespace {
+
+// A birthday picked in the sheet is what the next opening shows, and the age
+// follows it; dates before the oldest age and in the future are brought back.
+TEST_F(PatientSheetTest, APickedBirthdaySurvivesOkAndReopening) {
+    const struct {
+        const char* why;
+        KvDateTime picked;
+        KvDateTime kept;
+        int age;
+    } cases[] = {
+        {"an ordinary date", {1990, 3, 4}, {1990, 3, 4}, thisYear - 1990},
+        {"150 years back is the oldest", {thisYear - 150, 3, 4}, {thisYear - 150, 1, 1}, 150},
+        {"160 years back", {thisYear - 160, 7, 9}, {thisYear - 150, 1, 1}, 150},
+        {"149 years back", {thisYear - 149, 12, 31}, {thisYear - 149, 12, 31}, 149},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        CPropSheetUserInfo sheet(u"Patient", nullptr);
+        driver.ExpectSheet([&](CDialog& d) {
+            auto* picker = static_cast<CDateTimeCtrl*>(sheet.m_pagePatient.GetDlgItem(1018));
+            picker->UserSetTime(&c.picked);
+            KvDateTime shown;
+            EXPECT_EQ(picker->GetTime(shown), GDT_VALID);
+            EXPECT_EQ(std::tuple(shown.year, shown.month, shown.day), std::tuple(c.kept.year, c.kept.month, c.kept.day));
+            CString age;
+            sheet.m_pagePatient.GetDlgItemText(1011, age);
+            EXPECT_EQ(age.ToUtf8(), std::to_string(c.age));
+            kv::ClickDlgButton(&d, IDOK);
+        });
+        ASSERT_EQ(sheet.DoModal(), IDOK);
+        EXPECT_EQ(Key(u"PATIENT DATA", u"Age").ToUtf8(), std::to_string(c.age));
+
+        CPropSheetUserInfo again(u"Patient", nullptr);
+        driver.ExpectSheet([&](CDialog& d) {
+            KvDateTime shown;
+            auto* picker = static_cast<CDateTimeCtrl*>(again.m_pagePatient.GetDlgItem(1018));
+            EXPECT_EQ(picker->GetTime(shown), GDT_VALID);
+            EXPECT_EQ(std::tuple(shown.year, shown.month, shown.day), std::tuple(c.kept.year, c.kept.month, c.kept.day));
+            kv::ClickDlgButton(&d, IDCANCEL);
+        });
+        EXPECT_EQ(again.DoModal(), IDCANCEL);
+    }
+}
+
+TEST_F(PatientSheetTest, AFutureBirthdayBecomesTodayWithAgeZero) {
+    CPropSheetUserInfo sheet(u"Patient", nullptr);
+    driver.ExpectSheet([&](CDialog& d) {
+        const KvDateTime future{thisYear + 3, 6, 1};
+        auto* picker = static_cast<CDateTimeCtrl*>(sheet.m_pagePatient.GetDlgItem(1018));
+        picker->UserSetTime(&future);
+        KvDateTime shown;
+        picker->GetTime(shown);
+        const COleDateTime now = COleDateTime::GetCurrentTime();
+        EXPECT_EQ(std::tuple(shown.year, shown.month, shown.day), std::tuple(now.GetYear(), now.GetMonth(), now.GetDay()));
+        CString age;
+        sheet.m_pagePatient.GetDlgItemText(1011, age);
+        EXPECT_EQ(age, CString(u"0"));
+        kv::ClickDlgButton(&d, IDCANCEL);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+}
+
+// The tabs carry the language's page names, not the templates' captions.
+TEST_F(PatientSheetTest, TheTabsShowTheCurrentLanguage) {
+    for (const char16_t* language : {u"English", u"Chinese(Traditional,Taiwan)"}) {
+        g_Language.SetLanguage(language);
+        g_Language.LoadLanguageFile();
+        CPropSheetUserInfo sheet(u"Patient", nullptr);
+        driver.ExpectSheet([&](CDialog& d) {
+            CTabCtrl* tabs = sheet.GetTabControl();
+            ASSERT_NE(tabs, nullptr);
+            ASSERT_EQ(tabs->GetItemCount(), 4);
+            const char16_t* const keys[] = {u"IDS_PATIENT_INFOR", u"IDS_MEDICINE_INFO", u"IDS_DIAGLOSE_INFOR",
+                                            u"IDS_DOCTOR_INFOR"};
+            for (int i = 0; i < 4; ++i) {
+                const CString want = g_Language.Translate(u"Message Setting", keys[i]);
+                EXPECT_FALSE(want.IsEmpty());
+                EXPECT_EQ(tabs->GetItemText(i), want) << i;
+            }
+            kv::ClickDlgButton(&d, IDCANCEL);
+        });
+        EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    }
+    g_Language.SetLanguage(u"English");
+    g_Language.LoadLanguageFile();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PatientSheetTest, SpanishMovesThePatientControlsSixPixelsUp) {
+    auto topOf = [&](const char16_t* language, int id) {
+        g_Language.SetLanguage(language);
+        g_Language.LoadLanguageFile();
+        int top = 0;
+        CPropSheetUserInfo sheet(u"Patient", nullptr);
+        driver.ExpectSheet([&](CDialog& d) {
+            CRect r;
+            sheet.m_pagePatient.GetDlgItem(id)->GetWindowRect(&r);
+            sheet.m_pagePatient.ScreenToClient(&r);
+            top = r.top;
+            kv::ClickDlgButton(&d, IDCANCEL);
+        });
+        sheet.DoModal();
+        return top;
+    };
+    for (int id : {1051, 1018, 1057}) EXPECT_EQ(topOf(u"Spanish", id), topOf(u"English", id) - 6) << id;
+    g_Language.SetLanguage(u"English");
+    g_Language.LoadLanguageFile();
 }
 
 }  // namespace

@@ -91,6 +91,15 @@ TEST(ConnectionFactory, PortAndProtocolForEveryProbeResultAndFamily) {
     }
 }
 
+TEST(ConnectionFactory, EveryRowOfTheTableIsReachable) {
+    // A row hidden behind an earlier one that fits the same case is a mistake.
+    for (const auto& row : kvdev::ConnectionTable()) {
+        const int family = row.family == kvdev::kAnyFamily ? MODEL_R4 : row.family;
+        EXPECT_EQ(kvdev::FindConnectionRow(row.linkWay, row.probe, family), &row)
+            << "link " << row.linkWay << " probe " << row.probe << " family " << row.family;
+    }
+}
+
 TEST(ConnectionFactory, R4RecorderOnACOMPortGivesTheR4Pair) {
     kvtest::TransferEnv env;
     kvtest::NoHid noUsb;

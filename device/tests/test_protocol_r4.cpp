@@ -9,6 +9,7 @@
 #include "TransferTestEnv.h"
 #include "device/DevicePort.h"
 #include "device/ProtocolR4.h"
+#include "device/fakes/VirtualClock.h"
 
 namespace {
 
@@ -95,6 +96,7 @@ std::string CaseName(int user) { return "0" + std::to_string(user) + "2603071405
 class ProtocolR4Test : public ::testing::Test {
 protected:
     kvtest::TransferEnv env;
+    kvtest::ScopedVirtualTime time;  // the recorder's pauses pass in virtual time
     FakeR4Port port;
     CProtocolR4 protocol;
 
@@ -255,6 +257,8 @@ TEST_F(ProtocolR4Test, RetryPromptTextFollowsTheOpenResultAndRetryConnectsAgain)
     EXPECT_EQ(protocol.Download(4), 1);
 
     EXPECT_EQ(port.opens, 4);
+    // A second after each Retry, then 50 ms before and 15 ms after the reading.
+    EXPECT_EQ(time.ElapsedMs(), 3 * 1000 + 65);
     const auto shown = env.Shown();
     ASSERT_EQ(shown.size(), 4u);
     const char16_t* keys[] = {u"IDS_DEVICE", u"IDS_DEVICE_BTH", u"IDS_TRY_CANCEL"};

@@ -45,7 +45,20 @@ TEST(TransferCancel, WakesASleeperAndRunsTheHooksOfLivePortsOnly) {
     EXPECT_TRUE(kvdev::TransferSleep(1));
 }
 
-TEST(ProgressGlobals, CaptionIsNeverSeenHalfWritten) {
+// Starts from clean progress globals whatever an earlier test left in them,
+// and leaves them clean.
+class ProgressGlobals : public ::testing::Test {
+protected:
+    void SetUp() override { Clear(); }
+    void TearDown() override { Clear(); }
+    static void Clear() {
+        g_progressText = CString();
+        g_progressPercent = 0;
+        g_progressState = PROGRESS_NOT_STARTED;
+    }
+};
+
+TEST_F(ProgressGlobals, CaptionIsNeverSeenHalfWritten) {
     const CString a(u"Downloading the recording of user 1 ..."), b(u"短");
     std::atomic<bool> stop{false};
     std::thread writer([&] {
@@ -57,16 +70,22 @@ TEST(ProgressGlobals, CaptionIsNeverSeenHalfWritten) {
     int seenA = 0, seenB = 0;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while ((seenA < 1000 || seenB < 1000) && std::chrono::steady_clock::now() < until) {
+        // EXPECT and break, never ASSERT: returning here would leave the
+        // writer thread joinable and end the whole test binary.
         const CString t = g_progressText.Get();
-        ASSERT_TRUE(t == a || t == b || t.IsEmpty()) << t.ToUtf8();
         const int p = g_progressPercent;
-        ASSERT_GE(p, 0);
-        ASSERT_LE(p, 100);
+        const bool whole = t == a || t == b || t.IsEmpty();
+        EXPECT_TRUE(whole) << t.ToUtf8();
+        EXPECT_TRUE(p >= 0 && p <= 100) << p;
+        if (!whole || p < 0 || p > 100)
+            break;
         seenA += t == a;
         seenB += t == b;
     }
     stop = true;
     writer.join();
+    if (HasFailure())
+        return;
     EXPECT_GE(seenA, 1000);
     EXPECT_GE(seenB, 1000);
 }

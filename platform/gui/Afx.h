@@ -303,6 +303,9 @@ struct NMUPDOWN {
 using LPNMUPDOWN = NMUPDOWN*;
 
 // Tool-tip text request: the answer goes into szText (80 units) or lpszText.
+constexpr UINT CTLCOLOR_MSGBOX = 0, CTLCOLOR_EDIT = 1, CTLCOLOR_LISTBOX = 2, CTLCOLOR_BTN = 3, CTLCOLOR_DLG = 4;
+constexpr UINT CTLCOLOR_SCROLLBAR = 5, CTLCOLOR_STATIC = 6;
+
 struct NMTTDISPINFOW {
     NMHDR hdr;
     LPWSTR lpszText = nullptr;

@@ -11,6 +11,8 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <map>
 #include <mutex>
 
@@ -221,6 +223,24 @@ BOOL CToolBarCtrl::SetButtonWidth(int minWidth, int) {
 
 int CToolBarCtrl::GetButtonCount() const { return m_bar->GetCount(); }
 
+namespace {
+// Shows a tool button's tip from an answer given when the tip is due.
+class ToolTipAsker : public QObject {
+public:
+    ToolTipAsker(QObject* parent, std::function<CString()> ask) : QObject(parent), m_ask(std::move(ask)) {}
+    bool eventFilter(QObject* obj, QEvent* ev) override {
+        if (ev->type() != QEvent::ToolTip) return false;
+        auto* help = static_cast<QHelpEvent*>(ev);
+        const CString text = m_ask();
+        if (text.IsEmpty()) QToolTip::hideText();
+        else QToolTip::showText(help->globalPos(), Q(text), qobject_cast<QWidget*>(obj));
+        return true;
+    }
+private:
+    std::function<CString()> m_ask;
+};
+}  // namespace
+
 CToolBar::CToolBar() = default;
 CToolBar::~CToolBar() = default;
 
@@ -304,8 +324,32 @@ void CToolBar::Rebuild() {
         a->setChecked(b.checked);
         const int index = static_cast<int>(i);
         QObject::connect(a, &QAction::triggered, bar, [this, index] { ClickButton(index); });
-        if (QWidget* w = bar->widgetForAction(a)) w->setFixedSize(std::max<int>(m_buttonSize.cx, 1), std::max<int>(m_buttonSize.cy, 1));
+        if (QWidget* w = bar->widgetForAction(a)) {
+            w->setFixedSize(std::max<int>(m_buttonSize.cx, 1), std::max<int>(m_buttonSize.cy, 1));
+            // Qt would show the button's text; the tip is the frame's answer.
+            w->installEventFilter(new ToolTipAsker(w, [this, index] { return GetToolTipText(index); }));
+        }
     }
+}
+
+CString CToolBar::GetToolTipText(int index) const {
+    if (!(m_style & CBRS_TOOLTIPS) || index < 0 || index >= GetCount()) return CString();
+    const Button& b = m_buttons[static_cast<size_t>(index)];
+    if (b.style & TBBS_SEPARATOR) return CString();
+    CWnd* frame = GetParent();
+    if (!frame) return CString();
+    NMTTDISPINFOW tip;
+    tip.hdr.hwndFrom = m_hWnd;
+    tip.hdr.idFrom = b.id;
+    tip.hdr.code = TTN_NEEDTEXTW;
+    LRESULT result = 0;
+    AFX_NOTIFY n{&result, &tip.hdr};
+    if (!frame->OnCmdMsg(b.id, CN_NOTIFY, &n, nullptr)) return CString();
+    if (tip.lpszText) return CString(tip.lpszText).Left(80);
+    // The buffer holds 80 characters; a full one carries no terminator.
+    int len = 0;
+    while (len < 80 && tip.szText[len]) ++len;
+    return CString(std::u16string(tip.szText, tip.szText + len));
 }
 
 void CToolBar::ClickButton(int index) {

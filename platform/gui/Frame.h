@@ -150,6 +150,10 @@ public:
     bool IsButtonChecked(int index) const;
     // Presses a button as a user would (the frame hears its command).
     void ClickButton(int index);
+    // The tool tip of a button: asked of the frame with TTN_NEEDTEXTW for the
+    // button's command (at most 80 characters); empty without CBRS_TOOLTIPS
+    // or when nobody answers, and then no tip shows.
+    CString GetToolTipText(int index) const;
     // Sets the buttons' states from the update-command-UI handlers of `target`.
     void OnUpdateCmdUI(CCmdTarget* target);
 

@@ -1,6 +1,9 @@
 #include "platform/gui/Wnd.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
@@ -100,7 +103,10 @@ public:
 private:
     static bool Dispatch(CWnd* wnd, QWidget* w, QEvent* ev) {
         switch (ev->type()) {
-        case QEvent::Paint: wnd->OnPaint(); return true;
+        case QEvent::Paint:
+            if (!w->isWindow()) kv::ApplyCtlColor(w);
+            wnd->OnPaint();
+            return true;
         case QEvent::MouseMove: {
             auto* m = static_cast<QMouseEvent*>(ev);
             wnd->OnMouseMove(MouseFlags(m->buttons(), m->modifiers()), CPoint(m->position().toPoint().x(), m->position().toPoint().y()));
@@ -130,10 +136,22 @@ private:
         }
         case QEvent::Leave: wnd->OnMouseLeave(); return true;
         case QEvent::KeyPress: {
+            // WM_KEYDOWN, then WM_CHAR for what the key typed.
             auto* k = static_cast<QKeyEvent*>(ev);
-            UINT vk = VirtualKeyOf(k->key());
-            if (!vk) return false;
-            wnd->OnKeyDown(vk, 1, 0);
+            const UINT vk = VirtualKeyOf(k->key());
+            const UINT repeat = static_cast<UINT>(std::max(k->count(), 1));
+            QString typed = k->text();
+            if (typed.isEmpty() && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) typed = QStringLiteral("\r");
+            if (!vk && typed.isEmpty()) return false;
+            if (vk) wnd->OnKeyDown(vk, repeat, 0);
+            for (QChar ch : typed) wnd->OnChar(ch.unicode(), repeat, 0);
+            return true;
+        }
+        case QEvent::KeyRelease: {
+            auto* k = static_cast<QKeyEvent*>(ev);
+            const UINT vk = VirtualKeyOf(k->key());
+            if (!vk || k->isAutoRepeat()) return false;
+            wnd->OnKeyUp(vk, 1, 0);
             return true;
         }
         case QEvent::FocusIn: wnd->OnSetFocus(nullptr); return true;
@@ -299,6 +317,53 @@ void SettleGeometry(QWidget* root) {
         }
         if (!any) break;
     }
+}
+
+void ApplyCtlColor(QWidget* w) {
+    CWnd* ctl = kv::WndFromWidget(w);
+    CWnd* parent = ctl ? kv::NearestWnd(w->parentWidget()) : nullptr;
+    if (!ctl || !parent) return;
+    UINT kind;
+    bool fillsBase = false;  // the brush paints the text area (edits, lists)
+    if (qobject_cast<QLabel*>(w) || qobject_cast<QGroupBox*>(w) || qobject_cast<QRadioButton*>(w) ||
+        qobject_cast<QCheckBox*>(w)) {
+        kind = CTLCOLOR_STATIC;
+    } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        // A read-only or disabled edit asks as a static does.
+        kind = (e->isReadOnly() || !e->isEnabled()) ? CTLCOLOR_STATIC : CTLCOLOR_EDIT;
+        fillsBase = true;
+    } else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) {
+        kind = (t->isReadOnly() || !t->isEnabled()) ? CTLCOLOR_STATIC : CTLCOLOR_EDIT;
+        fillsBase = true;
+    } else if (qobject_cast<QPushButton*>(w)) {
+        kind = CTLCOLOR_BTN;  // themed push buttons keep their own face
+    } else {
+        return;
+    }
+    CDC dc;
+    const COLORREF defaultText = GetSysColor(COLOR_WINDOWTEXT);
+    dc.SetTextColor(defaultText);
+    dc.SetBkMode(OPAQUE);
+    const HBRUSH brush = parent->OnCtlColor(&dc, ctl, kind);
+    QPalette pal = w->palette();
+    const QPalette base = w->parentWidget() ? w->parentWidget()->palette() : QApplication::palette(w);
+    auto colour = [](COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); };
+    bool fill = false;
+    if (brush && kind != CTLCOLOR_BTN) {
+        const QColor bg = colour(CBrush::FromHandle(brush)->Colour());
+        pal.setColor(QPalette::Window, bg);
+        if (fillsBase) pal.setColor(QPalette::Base, bg);
+        fill = !fillsBase;
+    } else {
+        pal.setColor(QPalette::Window, base.color(QPalette::Window));
+        if (fillsBase) pal.setColor(QPalette::Base, QApplication::palette(w).color(QPalette::Base));
+    }
+    const COLORREF text = dc.GetTextColor();
+    const QColor fg = text != defaultText ? colour(text) : QApplication::palette(w).color(QPalette::WindowText);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) pal.setColor(role, fg);
+    // Only real changes: a palette change repaints, and this runs on paint.
+    if (pal != w->palette()) w->setPalette(pal);
+    if (w->autoFillBackground() != fill) w->setAutoFillBackground(fill);
 }
 
 void CentreOverOwner(QWidget* window) {

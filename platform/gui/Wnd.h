@@ -81,6 +81,11 @@ public:
     virtual void OnMouseLeave() { Default(); }
     virtual void OnKeyDown(UINT ch, UINT repeat, UINT flags) { Default(); }
     virtual void OnChar(UINT ch, UINT repeat, UINT flags) { Default(); }
+    virtual void OnKeyUp(UINT ch, UINT repeat, UINT flags) { Default(); }
+    // Asked of a control's parent before the control paints (CTLCOLOR_* kind):
+    // a brush paints the control's background, the DC's text colour its text;
+    // null keeps the framework's colours.
+    virtual HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) { return nullptr; }
     virtual void OnSetFocus(CWnd* old) { Default(); }
     virtual void OnKillFocus(CWnd* next) { Default(); }
     virtual void OnEnable(BOOL enable) { Default(); }
@@ -226,6 +231,9 @@ void EnsureApplication();
 // heard OnSize before the window is shown, as a window that is moved or
 // sized on the original platform does.
 void SettleGeometry(QWidget* root);
+// Asks the parent of a control for its colours (OnCtlColor) and applies them
+// to the control's palette roles; done before every paint of the control.
+void ApplyCtlColor(QWidget* control);
 // Centres a top-level window over its owner's frame (over the screen's work
 // area without a shown owner), kept inside the work area.
 void CentreOverOwner(QWidget* window);

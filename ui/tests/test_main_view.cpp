@@ -11,6 +11,10 @@
 #include "casefile/DeviceController.h"
 #include "casefile/EditBPDataDlg.h"
 #include "casefile/OpenDataDlg.h"
+#include "charts/SpO2Chart.h"
+#include "charts/SpO2Dialogs.h"
+#include <QKeyEvent>
+#include <QCoreApplication>
 #include "config/Build.h"
 #include "config/ConfigManagers.h"
 #include "config/Language.h"
@@ -366,4 +370,260 @@ TEST_F(MainViewTest, CaseDialogCommandsNeedAShownCaseAndRefreshOnlyAfterOk) {
     }
     EXPECT_EQ(c->header.AsleepStart, 22 * 60) << "confirming unchanged starts keeps them";
     EXPECT_EQ(c->header.AwakeStart, 7 * 60);
+}
+
+namespace {
+
+// The view with a TQ7 case (blood pressure and SpO2) open.
+class OximetryViewTest : public MainViewTest {
+protected:
+    void SetUp() override {
+        MainViewTest::SetUp();
+        delete g_pConfig;
+        g_nModelType = MODEL_TQ7;
+        g_pConfig = CreateConfigManager(MODEL_TQ7);
+        ASSERT_TRUE(g_pConfig->LoadConfig());
+        g_pConfig->m_bUseDefaultPath = 0;
+        g_pConfig->m_strPatientFilePath = CString::FromUtf8((dir / "cases").string());
+        g_pConfig->m_bCaseShown = 0;
+        // The TQ7 fixture with an hour of SpO2 samples, one a second.
+        const fs::path data = fs::path(KORVELD_SOURCE_DIR) / "casefile" / "tests" / "data";
+        std::ifstream in(data / "tq7.kvc", std::ios::binary);
+        std::string kvc((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t at = kvc.find("DataCount=4");
+        ASSERT_NE(at, std::string::npos);
+        kvc.replace(at, 11, "DataCount=" + std::to_string(kSamples));
+        std::ofstream(dir / "cases" / "tq7.kvc", std::ios::binary) << kvc;
+        std::string spo;
+        for (int i = 0; i < kSamples; ++i) {
+            char rec[16];
+            std::snprintf(rec, sizeof rec, "%02X%02X%08X", 94 + i % 5, 70 + i % 9, i);
+            for (const char* p = rec; *p; ++p) spo += *p, spo += '\0';
+        }
+        std::ofstream(dir / "cases" / "tq7.SPO", std::ios::binary) << spo;
+    }
+    static constexpr int kSamples = 3600;
+    CSpO2TrendChart* Chart(CKvdView& view) {
+        auto* panel = dynamic_cast<CGraphPanelTQ7*>(view.GetGraphPanel());
+        return panel ? panel->m_pSpO2Trend : nullptr;
+    }
+    bool Shown(CKvdView& view, int id) { return view.GetDlgItem(id) && view.GetDlgItem(id)->IsWindowVisible(); }
+};
+
+}  // namespace
+
+TEST_F(MainViewTest, CaseCommandsAndTheReportAreEnabledOnlyWhileACaseIsShown) {
+    auto* tmpl = new CSingleDocTemplate(IDR_MAINFRAME_R4, RUNTIME_CLASS(CKvdDoc), RUNTIME_CLASS(CMainFrameR4),
+                                        RUNTIME_CLASS(CKvdView));
+    std::unique_ptr<CSingleDocTemplate> owner(tmpl);
+    ASSERT_NE(tmpl->OpenDocumentFile(nullptr), nullptr);
+    auto* frame = dynamic_cast<CMainFrameR4*>(tmpl->GetFrame());
+    ASSERT_NE(frame, nullptr);
+    auto* view = dynamic_cast<CKvdView*>(frame->GetActiveView());
+    const UINT caseCommands[] = {ID_SHOW_TREND, ID_SHOW_SPO2_TREND, ID_EDIT_BP_DATA, ID_SHOW_HISTOGRAM, ID_SHOW_PIE,
+                                 ID_SHOW_CORRELATION, ID_REPORT, ID_STATISTICS, ID_CONFIG_INFO, ID_PATIENT_DATA,
+                                 ID_SLEEP_PERIOD, ID_FILE_PREVIEW_CASE};
+    auto enabled = [&](UINT id) {
+        CCmdUI ui;
+        ui.m_nID = id;
+        ui.DoUpdate(frame, TRUE);
+        return ui.enabled();
+    };
+    frame->OnUpdateCmdUIs();
+    for (UINT id : caseCommands) EXPECT_FALSE(enabled(id)) << id;
+    EXPECT_FALSE(frame->IsMenuItemEnabled(ID_REPORT)) << "the report item, no case open";
+    EXPECT_FALSE(frame->m_wndToolBar.IsButtonEnabled(frame->m_wndToolBar.CommandToIndex(ID_REPORT)));
+    EXPECT_TRUE(enabled(ID_OPEN_DATA));
+
+    ExpectChoice(u"r4_day.kvc");
+    EXPECT_TRUE(frame->InvokeMenuCommand(ID_OPEN_DATA));
+    for (UINT id : caseCommands) EXPECT_TRUE(enabled(id)) << id;
+    EXPECT_TRUE(frame->IsMenuItemEnabled(ID_REPORT));
+    EXPECT_TRUE(frame->m_wndToolBar.IsButtonEnabled(frame->m_wndToolBar.CommandToIndex(ID_REPORT)));
+    // 32773 is routed to the view and does nothing.
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_FILE_PREVIEW_CASE, 0), 0);
+    EXPECT_EQ(view->GetGraphPanel()->GetKind(), GRAPH_TREND);
+    frame->DestroyWindow();
+}
+
+TEST_F(MainViewTest, ToolTipsOfTheR4ToolbarAreTheButtonTextsAndOtherFamiliesShowNone) {
+    auto* tmpl = new CSingleDocTemplate(IDR_MAINFRAME_R4, RUNTIME_CLASS(CKvdDoc), RUNTIME_CLASS(CMainFrameR4),
+                                        RUNTIME_CLASS(CKvdView));
+    std::unique_ptr<CSingleDocTemplate> owner(tmpl);
+    ASSERT_NE(tmpl->OpenDocumentFile(nullptr), nullptr);
+    auto* frame = dynamic_cast<CMainFrameR4*>(tmpl->GetFrame());
+    ASSERT_NE(frame, nullptr);
+    CToolBar& bar = frame->m_wndToolBar;
+    for (int i = 0; i < bar.GetCount(); ++i) EXPECT_EQ(bar.GetToolTipText(i), bar.GetButtonText(i)) << i;
+    // A long translation is cut to the notification's 80 characters, in both kinds.
+    const CString tip = CMainFrameR4::ToolTipFor(ID_EXIT_PROGRAM);
+    NMTTDISPINFOW wide;
+    wide.hdr.idFrom = ID_EXIT_PROGRAM;
+    wide.hdr.code = TTN_NEEDTEXTW;
+    EXPECT_TRUE(frame->OnToolTipText(0, &wide.hdr, nullptr));
+    EXPECT_EQ(CString(wide.szText), tip);
+    NMTTDISPINFOW unknown;
+    unknown.hdr.idFrom = ID_LANGUAGE;
+    unknown.hdr.code = TTN_NEEDTEXTW;
+    EXPECT_TRUE(frame->OnToolTipText(0, &unknown.hdr, nullptr)) << "handled, with nothing written";
+    EXPECT_EQ(unknown.szText[0], 0);
+    frame->DestroyWindow();
+
+    auto* hv9 = new CSingleDocTemplate(IDR_MAINFRAME_HV9, RUNTIME_CLASS(CKvdDoc), RUNTIME_CLASS(CMainFrameHV9),
+                                       RUNTIME_CLASS(CKvdView));
+    std::unique_ptr<CSingleDocTemplate> hv9Owner(hv9);
+    g_nModelType = MODEL_HV9;
+    ASSERT_NE(hv9->OpenDocumentFile(nullptr), nullptr);
+    auto* other = dynamic_cast<CMainFrameHV9*>(hv9->GetFrame());
+    ASSERT_NE(other, nullptr);
+    ASSERT_GT(other->m_wndToolBar.GetCount(), 0);
+    for (int i = 0; i < other->m_wndToolBar.GetCount(); ++i) EXPECT_TRUE(other->m_wndToolBar.GetToolTipText(i).IsEmpty()) << i;
+    other->DestroyWindow();
+}
+
+TEST_F(MainViewTest, ChildControlsTakeTheViewBackgroundAndTheLogoHasNone) {
+    CKvdDoc doc;
+    WatchedView view;
+    MakeView(view, doc);
+    QWidget* label = view.GetDlgItem(CKvdView::IDC_BAND_LABEL)->GetQWidget();
+    QWidget* edit = view.GetDlgItem(CKvdView::IDC_BAND_EDIT)->GetQWidget();
+    kv::ApplyCtlColor(label);
+    kv::ApplyCtlColor(edit);
+    const QColor green(0xC7, 0xED, 0xCC);
+    EXPECT_EQ(label->palette().color(QPalette::Window), green);
+    EXPECT_TRUE(label->autoFillBackground());
+    EXPECT_EQ(edit->palette().color(QPalette::Base), green) << "a read-only edit asks as a static does";
+    // A control without an identifier keeps the framework's colours.
+    CStatic plain;
+    ASSERT_TRUE(plain.Create(u"x", WS_CHILD | WS_VISIBLE, CRect(0, 0, 40, 20), &view, 0));
+    kv::ApplyCtlColor(plain.GetQWidget());
+    EXPECT_NE(plain.GetQWidget()->palette().color(QPalette::Window), green);
+}
+
+TEST_F(MainViewTest, TheMakersNameTypedThenEnterShowsTheNotice) {
+    CKvdDoc doc;
+    WatchedView view;
+    MakeView(view, doc);
+    QWidget* w = view.GetQWidget();
+    auto type = [&](const QString& keys) {
+        for (QChar ch : keys) {
+            const int key = ch == u' ' ? Qt::Key_Space : ch.toUpper().unicode();
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
+            QCoreApplication::sendEvent(w, &press);
+            QCoreApplication::sendEvent(w, &release);
+        }
+    };
+    auto enter = [&] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QCoreApplication::sendEvent(w, &press);
+        QCoreApplication::sendEvent(w, &release);
+    };
+    struct Case {
+        const char* keys;
+        bool notice;
+    };
+    const Case cases[] = {
+        {"vaskor", true},
+        {"v a s k o r", true},  // spaces are not recorded
+        {"VASKOR", false},      // case-sensitive
+        {"xvaskor", false},     // another visible character before the word
+        {"vasko", false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.keys);
+        type(QString::fromLatin1(k.keys));
+        if (k.notice) driver.ExpectMessageBox(u"Copyright (C) 2004-2026 Vaskor");
+        enter();
+        EXPECT_EQ(driver.Pending(), 0u);
+        EXPECT_TRUE(view.TypedKeys().IsEmpty()) << "Enter always empties the buffer";
+    }
+    type(QStringLiteral("abcdefghijkl"));
+    EXPECT_EQ(view.TypedKeys(), CString(u"defghijkl")) << "the last nine";
+}
+
+TEST_F(OximetryViewTest, TheSpO2ButtonShowsTheTrendWithItsButtonsThatMoveTheWindow) {
+    CKvdDoc doc;
+    WatchedView view;
+    MakeView(view, doc);
+    ExpectChoice(u"tq7.kvc");
+    view.OnOpenData();
+    ASSERT_TRUE(g_pConfig->m_bCaseShown);
+    view.OnShowSpO2Trend();
+    EXPECT_EQ(view.GetGraphPanel()->GetKind(), GRAPH_SPO2_TREND);
+    EXPECT_TRUE(Shown(view, CKvdView::IDC_SPO2_PARAM));
+    for (int n = 0; n < 8; ++n) EXPECT_TRUE(Shown(view, CKvdView::IDC_TREND_WINDOW + n)) << n;
+    EXPECT_FALSE(Shown(view, CKvdView::IDC_PERIOD_ALL));
+    EXPECT_FALSE(Shown(view, CKvdView::IDC_TREND_MODE));
+    CSpO2TrendChart* chart = Chart(view);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->WindowSeconds(), 600);
+
+    auto click = [&](int id) { static_cast<CButton*>(view.GetDlgItem(id))->Click(); };
+    click(CKvdView::IDC_TREND_WINDOW);  // one minute
+    EXPECT_EQ(chart->WindowSeconds(), 60);
+    EXPECT_EQ(chart->StepSeconds(), 10);
+    const time_t start = chart->WindowStart();
+    click(CKvdView::IDC_TREND_MOVE + 2);  // a step right
+    EXPECT_EQ(chart->WindowStart(), start + 10);
+    click(CKvdView::IDC_TREND_MOVE);  // a page left stops at the start
+    EXPECT_EQ(chart->WindowStart(), start);
+    click(CKvdView::IDC_TREND_WINDOW + 2);  // one hour
+    EXPECT_EQ(chart->WindowSeconds(), 3600);
+    // The time-span dialog, cancelled: the length stays.
+    driver.ExpectDialog(CResolutionDlg::IDD, [](CDialog& d) { d.EndDialog(IDCANCEL); });
+    click(CKvdView::IDC_TREND_WINDOW + 3);
+    EXPECT_EQ(chart->WindowSeconds(), 3600);
+    EXPECT_EQ(driver.Pending(), 0u);
+
+    // Another chart kind hides the SpO2 buttons again.
+    view.OnShowTrend();
+    EXPECT_FALSE(Shown(view, CKvdView::IDC_SPO2_PARAM));
+    EXPECT_FALSE(Shown(view, CKvdView::IDC_TREND_WINDOW));
+}
+
+TEST_F(OximetryViewTest, TheParameterButtonEditsTheSettingsCriteriaWithTheFixedLimits) {
+    CKvdDoc doc;
+    WatchedView view;
+    MakeView(view, doc);
+    ExpectChoice(u"tq7.kvc");
+    view.OnOpenData();
+    view.OnShowSpO2Trend();
+    auto* settings = dynamic_cast<CConfigManagerTQ7*>(g_pConfig);
+    ASSERT_NE(settings, nullptr);
+    settings->m_SpO2Criteria.nMaxDrop = 3;
+    driver.ExpectDialog(CSpO2ParamDlg::IDD, [&](CDialog& d) {
+        auto& dlg = static_cast<CSpO2ParamDlg&>(d);
+        const int expected[5] = {settings->m_SpO2Criteria.nDesaturation, settings->m_SpO2Criteria.nMinTime,
+                                 settings->m_SpO2Criteria.nCriterialLevel, settings->m_PRCriteria.nDesaturation,
+                                 settings->m_PRCriteria.nMinTime};
+        for (int k = 0; k < 5; ++k) EXPECT_EQ(dlg.m_nValue[k], expected[k]) << k;
+        const int ids[5] = {CSpO2ParamDlg::IDC_VALUE1, CSpO2ParamDlg::IDC_VALUE2, CSpO2ParamDlg::IDC_VALUE3,
+                            CSpO2ParamDlg::IDC_VALUE4, CSpO2ParamDlg::IDC_VALUE5};
+        const char16_t* values[5] = {u"4", u"12", u"90", u"15", u"20"};
+        for (int k = 0; k < 5; ++k) kv::TypeDlgItemText(&d, ids[k], values[k]);
+        kv::ClickDlgButton(&d, IDOK);
+    });
+    static_cast<CButton*>(view.GetDlgItem(CKvdView::IDC_SPO2_PARAM))->Click();
+    EXPECT_EQ(driver.Pending(), 0u);
+    EXPECT_EQ(settings->m_SpO2Criteria.nDesaturation, 4);
+    EXPECT_EQ(settings->m_SpO2Criteria.nMinTime, 12);
+    EXPECT_EQ(settings->m_SpO2Criteria.nCriterialLevel, 90);
+    EXPECT_EQ(settings->m_SpO2Criteria.nMaxDrop, 8) << "the fixed limits are written back";
+    EXPECT_EQ(settings->m_PRCriteria.nDesaturation, 15);
+    EXPECT_EQ(settings->m_PRCriteria.nMinTime, 20);
+    EXPECT_EQ(settings->m_PRCriteria.nMaxValue, 220);
+}
+
+TEST_F(MainViewTest, TheSpO2ButtonWithoutSpO2SamplesSaysSoAndChangesNothing) {
+    CKvdDoc doc;
+    WatchedView view;
+    MakeView(view, doc);
+    ExpectChoice(u"r4_day.kvc");
+    view.OnOpenData();
+    driver.ExpectMessageBox(g_Language.Translate(u"ZuvezOvev", u"IDS_SPO2_DATA"));
+    view.OnShowSpO2Trend();
+    EXPECT_EQ(driver.Pending(), 0u);
+    EXPECT_EQ(view.GetGraphPanel()->GetKind(), GRAPH_TREND);
 }

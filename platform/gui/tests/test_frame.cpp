@@ -188,6 +188,50 @@ TEST(FrameLayout, TheViewHasTheFramesSizeBeforeItsInitialUpdate) {
     EXPECT_EQ(view->m_sizes.back().cx, 1000);
 }
 
+
+// Tool tips come from the frame's answer to TTN_NEEDTEXTW for the button's command.
+class CTipFrame : public CFrameWnd {
+public:
+    CToolBar m_tipBar;
+    CToolBar m_plainBar;
+protected:
+    int OnCreate(LPCREATESTRUCT cs) override {
+        if (CFrameWnd::OnCreate(cs) == -1) return -1;
+        const UINT buttons[] = {ID_CASE, ID_SEPARATOR, ID_ONLY_APP};
+        if (!m_tipBar.CreateEx(this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS)) return -1;
+        m_tipBar.SetButtons(buttons, 3);
+        if (!m_plainBar.CreateEx(this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP)) return -1;
+        m_plainBar.SetButtons(buttons, 3);
+        return 0;
+    }
+    BOOL OnTip(UINT, NMHDR* hdr, LRESULT*) {
+        if (hdr->idFrom != ID_CASE) return FALSE;  // nobody answers for the others
+        auto* tt = reinterpret_cast<NMTTDISPINFOW*>(hdr);
+        for (char16_t& c : tt->szText) c = u'x';  // a full buffer: no terminator
+        return TRUE;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CTipFrame, CFrameWnd)
+    ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTW, 0, 0xFFFF, &CTipFrame::OnTip)
+END_MESSAGE_MAP()
+
+TEST(ToolBar, TipsAreTheFramesAnswerAtMost80CharactersAndOnlyWithTheTipStyle) {
+    kv::EnsureApplication();
+    CTestApp app;
+    QTemporaryDir dir;
+    app.SetProfilePath(CString::FromUtf8(dir.filePath("profile.ini").toStdString()));
+    auto* tmpl = new CSingleDocTemplate(IDR_TEST_MENU, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CTipFrame), RUNTIME_CLASS(CTestView));
+    app.AddDocTemplate(tmpl);
+    ASSERT_NE(tmpl->OpenDocumentFile(nullptr, FALSE), nullptr);
+    auto* frame = dynamic_cast<CTipFrame*>(app.m_pMainWnd);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->m_tipBar.GetToolTipText(0), CString(std::u16string(80, u'x')));
+    EXPECT_TRUE(frame->m_tipBar.GetToolTipText(1).IsEmpty()) << "a separator";
+    EXPECT_TRUE(frame->m_tipBar.GetToolTipText(2).IsEmpty()) << "no answer, no tip (not the button's text)";
+    EXPECT_TRUE(frame->m_plainBar.GetToolTipText(0).IsEmpty()) << "a bar without tool tips";
+}
+
 TEST_F(ShellFixture, CommandsGoViewDocumentFrameApplication) {
     struct Case { UINT id; const char* ran; };
     const Case cases[] = {
