@@ -28,8 +28,6 @@ const CProtocolR2::Traits& R2Traits() {
 }
 
 constexpr int kReadingAttempts = 10;
-constexpr int kAckReads = 10;
-constexpr int kAckWaitMs = 2000;
 
 }  // namespace
 
@@ -201,24 +199,9 @@ int CProtocolR2::Upload(int) {
             FailTransfer(FailureText(u"ZuvezOvev", u"IDS_COM_CLOSED"), Way::Up);
             return 0;
         }
-        const std::uint8_t ack = r2::UploadAck(m_traits.variant);
-        for (size_t i = 0; i < r2::kPacketSize; ++i) {
-            if (!WriteExact(m_buffer + i, 1, Way::Up)) {
-                FailTransfer(FailureText(u"ZuvezOvev", u"IDS_COM_CLOSED"), Way::Up);
-                return 0;
-            }
-            bool acknowledged = false;
-            for (int r = 0; r < kAckReads && !acknowledged; ++r) {
-                std::uint8_t answer = 0;
-                acknowledged = ReadExact(&answer, 1, Way::Up) && answer == ack;
-                if (!acknowledged && !Pause(kAckWaitMs))
-                    break;
-            }
-            if (!acknowledged) {
-                FailTransfer(FailureText(u"ZuvezOvev", u"IDS_COM_CLOSED"), Way::Up);
-                return 0;
-            }
-            SetProgress(static_cast<long long>(i), static_cast<long long>(r2::kPacketSize));
+        if (!SendAcknowledged(m_buffer, static_cast<int>(r2::kPacketSize), r2::UploadAck(m_traits.variant))) {
+            FailTransfer(FailureText(u"ZuvezOvev", u"IDS_COM_CLOSED"), Way::Up);
+            return 0;
         }
         g_progressState = PROGRESS_ENDED;
         kvdev::ShowTransferMessage(kvdev::Translate(u"Global Setting", u"IDS_UPLOAD_FINISH"));

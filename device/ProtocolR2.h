@@ -33,7 +33,6 @@ public:
 
     const std::uint8_t* Buffer() const { return m_buffer; }
 
-protected:
     // Where R2X differs from R2: one row each.
     struct Traits {
         kvwire::r2::Variant variant;
@@ -47,6 +46,8 @@ protected:
         const char16_t* uploadErrorSuffix;
         const char16_t* packErrorSuffix;
     };
+
+protected:
     explicit CProtocolR2(const Traits& traits);
 
     // The request byte and its echo of the family: R2 waits 5 ms between the

@@ -16,8 +16,6 @@ namespace tq7 = kvwire::tq7;
 namespace {
 
 constexpr int kAttempts = 10;
-constexpr int kAckReads = 10;
-constexpr int kAckWaitMs = 2000;
 
 void Put(char16_t* line, int pos, const char* text, int width) {
     for (int i = 0; i < width && text[i] != '\0'; ++i)
@@ -278,22 +276,9 @@ int CProtocolTQ7::Upload(int mode) {
             FailTransfer(FailureText(u"ZuvezOvev", u"IDS_COM_CLOSED"), Way::Up);
             return 0;
         }
-        for (size_t i = 0; i < tq7::kPacketSize; ++i) {
-            bool acknowledged = WriteExact(m_buffer + i, 1, Way::Up);
-            if (acknowledged) {
-                acknowledged = false;
-                for (int r = 0; r < kAckReads && !acknowledged; ++r) {
-                    std::uint8_t answer = 0;
-                    acknowledged = ReadExact(&answer, 1, Way::Up) && answer == tq7::kOpenUp;
-                    if (!acknowledged && !Pause(kAckWaitMs))
-                        break;
-                }
-            }
-            if (!acknowledged) {
-                FailTransfer(FailureText(u"ZuvezOvev", u"IDS_COM_CLOSED"), Way::Up);
-                return 0;
-            }
-            SetProgress(static_cast<long long>(i), static_cast<long long>(tq7::kPacketSize));
+        if (!SendAcknowledged(m_buffer, static_cast<int>(tq7::kPacketSize), tq7::kOpenUp)) {
+            FailTransfer(FailureText(u"ZuvezOvev", u"IDS_COM_CLOSED"), Way::Up);
+            return 0;
         }
         g_progressState = PROGRESS_ENDED;
         kvdev::ShowTransferMessage(kvdev::Translate(u"Global Setting", u"IDS_UPLOAD_FINISH"));
