@@ -10,7 +10,7 @@
 #include "platform/MessageBox.h"
 #include "platform/gui/Frame.h"
 #include "platform/gui/PaintDC.h"
-#include "ui/CommandIds.h"
+#include "res/CommandIds.h"
 #include "ui/KvdDoc.h"
 #include "ui/KvdView.h"
 #include "ui/MainFrames.h"

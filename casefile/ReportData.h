@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "casefile/Statistics.h"
-#include "device/BpReading.h"
+#include "casefile/BpReading.h"
 #include "platform/CString.h"
 
 // A reading quoted by value and time (the layout of ExtremeReading).

@@ -1,4 +1,4 @@
-// Statistics of the open recording: members of CDeviceController and the
+// Statistics of the open recording: members of CCaseRecord and the
 // array helpers they use.
 #include "casefile/Statistics.h"
 
@@ -6,7 +6,7 @@
 #include <limits>
 #include <tuple>
 
-#include "casefile/DeviceController.h"
+#include "casefile/CaseRecord.h"
 #include "config/ConfigManager.h"
 
 namespace {
@@ -157,14 +157,14 @@ int DiastolicClass(int32_t v) { return ClassOf(v, kDiaBounds); }
 
 // ---- Controller statistics -------------------------------------------------
 
-BOOL CDeviceController::IsAsleep(int m) const {
+BOOL CCaseRecord::IsAsleep(int m) const {
     const int w = header.AwakeStart;
     const int s = header.AsleepStart;
     if (s > w) return m < w || m > s;
     return s <= m && m <= w;
 }
 
-BOOL CDeviceController::SplitReadings() {
+BOOL CCaseRecord::SplitReadings() {
     includedReadings.clear();
     awakeReadings.clear();
     asleepReadings.clear();
@@ -184,7 +184,7 @@ BOOL CDeviceController::SplitReadings() {
     return TRUE;
 }
 
-BOOL CDeviceController::ComputeSummary() {
+BOOL CCaseRecord::ComputeSummary() {
     summary.includedCount = header.IncludedCount;
     summary.readingCount = header.Count;
     summary.asleepCount = header.AsleepCount;
@@ -199,7 +199,7 @@ BOOL CDeviceController::ComputeSummary() {
     return TRUE;
 }
 
-BOOL CDeviceController::ComputeLoads() {
+BOOL CCaseRecord::ComputeLoads() {
     auto load = [](const PeriodSummary& p, int32_t count, double* out) {
         if (count == 0) return;
         out[0] = static_cast<double>(p.sysOverThreshold) / count;
@@ -211,7 +211,7 @@ BOOL CDeviceController::ComputeLoads() {
     return TRUE;
 }
 
-BOOL CDeviceController::ComputeDeviations() {
+BOOL CCaseRecord::ComputeDeviations() {
     auto dev = [](const std::vector<BpReading>& rs, double* sd, double* se) {
         const Columns c(rs);
         const int n = c.size();
@@ -228,7 +228,7 @@ BOOL CDeviceController::ComputeDeviations() {
     return TRUE;
 }
 
-BOOL CDeviceController::ComputeVariation() {
+BOOL CCaseRecord::ComputeVariation() {
     auto var = [](const std::vector<BpReading>& rs, double* cv) {
         const Columns c(rs);
         const int n = c.size();
@@ -247,7 +247,7 @@ BOOL CDeviceController::ComputeVariation() {
     return TRUE;
 }
 
-BOOL CDeviceController::ComputeHourlyMeans() {
+BOOL CCaseRecord::ComputeHourlyMeans() {
     if (summary.includedCount == 0) return TRUE;
     int32_t hourly[2][24] = {};
     for (int h = 0; h < 24; ++h) {
@@ -277,7 +277,7 @@ BOOL CDeviceController::ComputeHourlyMeans() {
     return TRUE;
 }
 
-BOOL CDeviceController::ComputeCorrelation() {
+BOOL CCaseRecord::ComputeCorrelation() {
     if (summary.includedCount == 0) return TRUE;
     const Columns c(includedReadings);
     const CoMoments m(c.data(SYS), c.data(DIA), c.size());
@@ -287,7 +287,7 @@ BOOL CDeviceController::ComputeCorrelation() {
     return TRUE;
 }
 
-BOOL CDeviceController::ComputeRegression() {
+BOOL CCaseRecord::ComputeRegression() {
     if (summary.includedCount == 0) return TRUE;
     const Columns c(includedReadings);
     const CoMoments m(c.data(SYS), c.data(DIA), c.size());
@@ -314,14 +314,14 @@ BOOL CDeviceController::ComputeRegression() {
     return TRUE;
 }
 
-BOOL CDeviceController::ComputeNightDip() {
+BOOL CCaseRecord::ComputeNightDip() {
     if (summary.awake.sysMean == 0.0f || summary.awake.diaMean == 0.0f) return FALSE;
     values.nightDip[0] = (static_cast<double>(summary.awake.sysMean) - summary.asleep.sysMean) / summary.awake.sysMean;
     values.nightDip[1] = (static_cast<double>(summary.awake.diaMean) - summary.asleep.diaMean) / summary.awake.diaMean;
     return TRUE;
 }
 
-BOOL CDeviceController::ComputeCorrelationData() {
+BOOL CCaseRecord::ComputeCorrelationData() {
     CorrelationData& cd = correlation;
     cd.awakePoints.clear();
     cd.asleepPoints.clear();
@@ -355,11 +355,11 @@ BOOL CDeviceController::ComputeCorrelationData() {
     return TRUE;
 }
 
-void CDeviceController::ClearExtremeReading(ExtremeReading& e) {
+void CCaseRecord::ClearExtremeReading(ExtremeReading& e) {
     e = ExtremeReading{};
 }
 
-BOOL CDeviceController::ComputePeriodValues(int period, int sysLow, int sysHigh, int diaLow, int diaHigh,
+BOOL CCaseRecord::ComputePeriodValues(int period, int sysLow, int sysHigh, int diaLow, int diaHigh,
                                             int pulseLow, int pulseHigh) {
     for (MeasureValues* mv : {&periodValues.systolic, &periodValues.diastolic, &periodValues.pulse}) {
         ClearExtremeReading(mv->max);
@@ -412,7 +412,7 @@ BOOL CDeviceController::ComputePeriodValues(int period, int sysLow, int sysHigh,
     return TRUE;
 }
 
-BOOL CDeviceController::ComputeHistogram(int period) {
+BOOL CCaseRecord::ComputeHistogram(int period) {
     histogram = HistogramTables{};
     const std::vector<BpReading>& rs = period == 2 ? awakeReadings : period == 3 ? asleepReadings : includedReadings;
     if (rs.empty()) return TRUE;
@@ -428,7 +428,7 @@ BOOL CDeviceController::ComputeHistogram(int period) {
     return TRUE;
 }
 
-BOOL CDeviceController::CheckReadingOrder(const std::vector<BpReading>& rs) {
+BOOL CCaseRecord::CheckReadingOrder(const std::vector<BpReading>& rs) {
     if (rs.empty()) return FALSE;
     auto key = [](const BpReading& r) { return std::make_tuple(r.year, r.month, r.day, r.hour, r.minute); };
     for (size_t i = 1; i < rs.size(); ++i)

@@ -4,7 +4,7 @@
 
 #include <QImage>
 
-#include "casefile/DeviceController.h"
+#include "casefile/CaseRecord.h"
 #include "charts/CorrelationChart.h"
 #include "charts/HistogramChart.h"
 #include "charts/PieChart.h"
@@ -135,11 +135,10 @@ bool CGraphPanelTQ7::Draw(CDC* dc) {
 
 bool CGraphPanelTQ7::Create() {
     if (!CreateCommon(true)) return false;
-    auto* tq7 = dynamic_cast<CDeviceControllerTQ7*>(m_pCase);
-    if (m_pSpO2Trend && tq7) {
-        m_pSpO2Trend->SetSamples(&tq7->spo2Samples, tq7->header);
-        m_pSpO2Trend->SetEventLists(&tq7->spo2Events, &tq7->pulseEvents);
-        m_pSpO2Trend->SetParameterSets(tq7->spo2Criteria, tq7->pulseCriteria);
+    if (m_pSpO2Trend && m_pCase) {
+        m_pSpO2Trend->SetSamples(&m_pCase->spo2Samples, m_pCase->header);
+        m_pSpO2Trend->SetEventLists(&m_pCase->spo2Events, &m_pCase->pulseEvents);
+        m_pSpO2Trend->SetParameterSets(m_pCase->spo2Criteria, m_pCase->pulseCriteria);
         m_pSpO2Trend->SetWindow(600, 10);
     }
     return true;

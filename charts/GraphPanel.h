@@ -6,7 +6,7 @@
 #include "platform/gui/Controls.h"
 
 class CDC;
-class CDeviceController;
+class CCaseRecord;
 class CHistogramChart;
 class CPieChart;
 class CCorrelationChart;
@@ -40,8 +40,8 @@ public:
     virtual void ShowTrend();
     virtual void ShowCorrelation();
 
-    void SetCase(CDeviceController* controller) { m_pCase = controller; }
-    CDeviceController* GetCase() const { return m_pCase; }
+    void SetCase(CCaseRecord* record) { m_pCase = record; }
+    CCaseRecord* GetCase() const { return m_pCase; }
     int GetKind() const { return m_nKind; }
     void SetKind(int kind) { m_nKind = kind; }
 
@@ -61,7 +61,7 @@ protected:
     void HideScrollBars();
     void ReportFailure(const char16_t* suffix) const;
 
-    CDeviceController* m_pCase = nullptr;
+    CCaseRecord* m_pCase = nullptr;
     int m_nKind = GRAPH_TREND;
 };
 

@@ -8,9 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "casefile/DeviceController.h"
-#include "device/BpReading.h"
-#include "device/DeviceParams.h"
+#include "casefile/BpReading.h"
+#include "casefile/DeviceParams.h"
 #include "platform/Geometry.h"
 #include "platform/Types.h"
 

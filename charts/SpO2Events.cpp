@@ -6,7 +6,7 @@
 
 bool CSpO2EventDetectorBase::BuildSeries() {
     m_series.clear();
-    const auto& samples = m_pCase->spo2Samples;
+    const auto& samples = m_samples;
     const int last = samples.back().seconds;
     // Negative or absurd times would index outside any series we could hold.
     if (last < 0 || last >= kSpO2MaxSeriesSeconds) return false;
@@ -92,11 +92,11 @@ void CSpO2EventDetectorBase::Merge() {
 }
 
 int CSpO2EventDetectorBase::Analyse() {
-    if (!m_pCase || m_pCase->spo2Samples.empty() || !Limits(m_limits)) return 0;
+    if (m_samples.empty() || !Limits(m_limits)) return 0;
     if (!BuildSeries()) return 0;
     m_events.clear();
     m_nStart = m_nEnd = 0;
-    const auto& samples = m_pCase->spo2Samples;
+    const auto& samples = m_samples;
     const auto finishStretch = [this](int a, int b) {
         Scan(a, b);
         Close();
@@ -111,12 +111,12 @@ int CSpO2EventDetectorBase::Analyse() {
         }
     }
     finishStretch(first, samples.back().seconds);
-    Target() = m_events;
+    m_target = m_events;
     return 1;
 }
 
 bool CSpO2EventDetector::Limits(SpO2EventLimits& out) const {
-    const SpO2Criteria* c = m_pCase->spo2Criteria;
+    const SpO2Criteria* c = m_pCriteria;
     if (!c) return false;
     out = {c->nMaxTime, c->nMinTime, c->nDesaturation, c->nMaxDrop, c->nMinValue, c->nMaxValue, c->nSwingInd};
     return true;
@@ -139,7 +139,7 @@ void CSpO2EventDetector::Scan(int a, int b) {
 }
 
 bool CPulseEventDetector::Limits(SpO2EventLimits& out) const {
-    const PRCriteria* c = m_pCase->pulseCriteria;
+    const PRCriteria* c = m_pCriteria;
     if (!c) return false;
     out = {c->nMaxTime, c->nMinTime, c->nDesaturation, c->nMaxDrop, c->nMinValue, c->nMaxValue, c->nSwingInd};
     return true;

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "charts/TrendAxes.h"
-#include "device/BpReading.h"
-#include "device/DeviceParams.h"
+#include "casefile/BpReading.h"
+#include "casefile/DeviceParams.h"
 #include "platform/gui/Controls.h"
 
 class CDC;

@@ -8,7 +8,14 @@
 #include "config/ConfigManager.h"
 #include "device/BluetoothLink.h"
 #include "device/TransferUi.h"
+#include "device/wire/R2Wire.h"
+#include "device/wire/R4Wire.h"
+#include "device/wire/TQ7Wire.h"
 #include "platform/Profile.h"
+
+namespace r2 = kvwire::r2;
+namespace r4 = kvwire::r4;
+namespace tq7 = kvwire::tq7;
 
 namespace {
 
@@ -114,7 +121,9 @@ bool CComPortR2::WriteUp(const void* data, int count) {
 
 int CComPortR2::OpenToUp() {
     try {
-        return SearchComPorts(m_serial, LineSettings(CBR_4800), [this] { return ByteHandshake(m_serial, 0xAA, 0xAA); }) ? 1 : 0;
+        return SearchComPorts(m_serial, LineSettings(r2::kProbeBaud), [this] {
+                   return ByteHandshake(m_serial, r2::kOpenUp, r2::UploadAck(r2::Variant::R2));
+               }) ? 1 : 0;
     } catch (const CString&) {
         ShowOpenError(u"Dialog Setting", u"IDS_UPLOAD_ERROR", u"OpenToUp");
         return 0;
@@ -123,7 +132,9 @@ int CComPortR2::OpenToUp() {
 
 int CComPortR2::OpenToDown() {
     try {
-        return SearchComPorts(m_serial, LineSettings(CBR_4800), [this] { return ByteHandshake(m_serial, 0x88, 0x88); }) ? 1 : 0;
+        return SearchComPorts(m_serial, LineSettings(r2::kProbeBaud), [this] {
+                   return ByteHandshake(m_serial, r2::kOpenDown, r2::DownAnswer(r2::Variant::R2));
+               }) ? 1 : 0;
     } catch (const CString&) {
         ShowOpenError(u"Global Setting", u"IDS_ERROR", u" OpenToDown");
         return 0;
@@ -132,7 +143,9 @@ int CComPortR2::OpenToDown() {
 
 int CComPortR2X::OpenToUp() {
     try {
-        return SearchComPorts(m_serial, LineSettings(CBR_4800), [this] { return ByteHandshake(m_serial, 0xAA, 'l'); }) ? 1 : 0;
+        return SearchComPorts(m_serial, LineSettings(r2::kProbeBaud), [this] {
+                   return ByteHandshake(m_serial, r2::kOpenUp, r2::UploadAck(r2::Variant::R2X));
+               }) ? 1 : 0;
     } catch (const CString&) {
         ShowOpenError(u"Dialog Setting", u"IDS_UPLOAD_ERROR", u"OpenToUp");
         return 0;
@@ -141,12 +154,14 @@ int CComPortR2X::OpenToUp() {
 
 int CComPortR2X::OpenToDown() {
     try {
-        const bool found = SearchComPorts(m_serial, LineSettings(CBR_4800), [this] { return ByteHandshake(m_serial, 0x88, 'l'); });
+        const bool found = SearchComPorts(m_serial, LineSettings(r2::kProbeBaud), [this] {
+            return ByteHandshake(m_serial, r2::kOpenDown, r2::DownAnswer(r2::Variant::R2X));
+        });
         if (!found)
             return 0;
         // The recorder switches to its transfer speed after the handshake.
         DrainAndClose();
-        return m_serial.Open(LineSettings(CBR_115200)) != -1 ? 1 : 0;
+        return m_serial.Open(LineSettings(r2::kR2xTransferBaud)) != -1 ? 1 : 0;
     } catch (const CString&) {
         ShowOpenError(u"Global Setting", u"IDS_ERROR", u" OpenToDown");
         return 0;
@@ -187,11 +202,11 @@ int CComPortHV9::OpenToDown() {
 }
 
 int CComPortTQ7::OpenToUp() {
-    const DWORD baud = g_nModelType == MODEL_ZW42X ? CBR_57600 : CBR_4800;
+    const DWORD baud = g_nModelType == MODEL_ZW42X ? tq7::kZw42xBaud : tq7::kBaud;
     try {
         return SearchComPorts(m_serial, LineSettings(baud), [this] {
-            SendEach(m_serial, {'U'});
-            return ReadOne(m_serial) == 'U';
+            SendEach(m_serial, {tq7::kOpenUp});
+            return ReadOne(m_serial) == tq7::kOpenUp;
         }) ? 1 : 0;
     } catch (const CString&) {
         ShowOpenError(u"Global Setting", u"IDS_LOAD_ERROR", u"OpenToUp");
@@ -200,14 +215,14 @@ int CComPortTQ7::OpenToUp() {
 }
 
 int CComPortTQ7::OpenToDown() {
-    const DWORD baud = g_nModelType == MODEL_ZW42X ? CBR_57600 : CBR_4800;
-    const BYTE letter = m_nMode ? 'Q' : 'R';
+    const DWORD baud = g_nModelType == MODEL_ZW42X ? tq7::kZw42xBaud : tq7::kBaud;
+    const BYTE letter = m_nMode ? tq7::kOpenBloodPressure : tq7::kOpenMonitoring;
     try {
         const bool found = SearchComPorts(m_serial, LineSettings(baud), [this, letter] { return ByteHandshake(m_serial, letter, letter); });
         if (!found)
             return 0;
         DrainAndClose();
-        const DWORD transfer = g_nModelType == MODEL_TQ7 ? CBR_115200 : baud;
+        const DWORD transfer = g_nModelType == MODEL_TQ7 ? tq7::kTq7TransferBaud : baud;
         const bool reopened = m_serial.Open(LineSettings(transfer)) != -1;
         kvdev::TransferSleep(1000);
         return reopened ? 1 : 0;
@@ -218,7 +233,7 @@ int CComPortTQ7::OpenToDown() {
 }
 
 int CComPortR4::OpenToDown() {
-    const BYTE request = static_cast<BYTE>(0x10 + m_nUser);
+    const BYTE request = r4::UserRequest(m_nUser);
     auto handshake = [this, request] {
         SendEach(m_serial, {request});
         if (!kvdev::TransferSleep(1000))
@@ -235,12 +250,12 @@ int CComPortR4::OpenToDown() {
             CString name;
             name.Format(u"\\\\.\\COM%d", fixed);
             m_serial.SetPortName(name);
-            if (m_serial.Open(LineSettings(CBR_9600)) != -1 && handshake())
+            if (m_serial.Open(LineSettings(r4::kTransferBaud)) != -1 && handshake())
                 return 2;
             DrainAndClose();
             return 3;
         }
-        return SearchComPorts(m_serial, LineSettings(CBR_9600), handshake) ? 2 : 3;
+        return SearchComPorts(m_serial, LineSettings(r4::kTransferBaud), handshake) ? 2 : 3;
     } catch (const CString&) {
         ShowOpenError(u"Global Setting", u"IDS_ERROR", u" OpenToDown");
         return -1;
@@ -264,7 +279,7 @@ int CBthPortR4::OpenToDown() {
     if (!m_pLink)
         return 0;
     try {
-        const char request = static_cast<char>(0x10 + m_nUser);
+        const char request = static_cast<char>(r4::UserRequest(m_nUser));
         m_pLink->SendAll(&request, 1);
         if (!kvdev::TransferSleep(100))
             return 0;

@@ -6,8 +6,14 @@
 #include "device/BluetoothLink.h"
 #include "device/DevicePorts.h"
 #include "device/TransferUi.h"
+#include "device/wire/IdentityWire.h"
+#include "device/wire/R2Wire.h"
+#include "device/wire/R4Wire.h"
+#include "device/wire/TQ7Wire.h"
 
-const unsigned char IdentityQuery[6] = {0x40, 0x8F, 0xFF, 0xFE, 0xFD, 0xFC};
+namespace r2 = kvwire::r2;
+namespace r4 = kvwire::r4;
+namespace tq7 = kvwire::tq7;
 
 namespace {
 
@@ -37,16 +43,6 @@ int ReceiveWithin(CBluetoothLink* link, unsigned char* out, int want, unsigned r
             got += n;
     }
     return got;
-}
-
-bool R4Answer(int first, int second) {
-    // Anything but the echo is an R4 answering; the echo must be followed by
-    // the first user byte.
-    if (first < 0)
-        return false;
-    if (first != 0x14)
-        return true;
-    return second >= 0;
 }
 
 }  // namespace
@@ -98,49 +94,52 @@ bool CDeviceProbe::BtHandshakeHV9() {
 }
 
 bool CDeviceProbe::BtHandshakeTQ7() {
-    const unsigned char req = 'Q';
+    const unsigned char req = tq7::kOpenBloodPressure;
     unsigned char r = 0;
-    return BtExchange(&req, 1, 50, &r, 1, 300) == 1 && r == 'Q';
+    return BtExchange(&req, 1, 50, &r, 1, 300) == 1 && r == tq7::kOpenBloodPressure;
 }
 
 bool CDeviceProbe::BtHandshakeR2() {
-    const unsigned char req = 0x88;
+    const unsigned char req = r2::kOpenDown;
     unsigned char r = 0;
-    return BtExchange(&req, 1, 5, &r, 1, 300) == 1 && r == 0x88;
+    return BtExchange(&req, 1, 5, &r, 1, 300) == 1 && r == r2::DownAnswer(r2::Variant::R2);
 }
 
 bool CDeviceProbe::BtHandshakeR2X() {
-    const unsigned char req = 0x88;
+    const unsigned char req = r2::kOpenDown;
     unsigned char r = 0;
-    return BtExchange(&req, 1, 50, &r, 1, 300) == 1 && r == 'l';
+    return BtExchange(&req, 1, 50, &r, 1, 300) == 1 && r == r2::DownAnswer(r2::Variant::R2X);
 }
 
 bool CDeviceProbe::BtHandshakeR4() {
-    const unsigned char req = 0x14;
+    const unsigned char req = r4::kProbeRequest;
     if (!m_pLink->SendAll(reinterpret_cast<const char*>(&req), 1) || !kvdev::TransferSleep(50))
         return false;
     unsigned char a = 0, b = 0;
     const int first = ReceiveWithin(m_pLink, &a, 1, 1000) == 1 ? a : -1;
     int second = -1;
-    if (first == 0x14)
+    if (first == r4::kProbeRequest)
         second = ReceiveWithin(m_pLink, &b, 1, 1000) == 1 ? b : -1;
     BtDrain();
-    return R4Answer(first, second);
+    return r4::IsProbeAnswer(first, second);
 }
 
 ProbeResult CDeviceProbe::ProbeBluetooth() {
     if (!m_pLink)
         return PROBE_NONE;
     try {
-        if (!m_pLink->SendAll(reinterpret_cast<const char*>(IdentityQuery), 6))
+        if (!m_pLink->SendAll(reinterpret_cast<const char*>(IdentityQuery.data()), IdentityQuery.size()))
             return PROBE_NONE;
-        unsigned char reply[5] = {0};
-        int n = 5;
+        unsigned char reply[kvwire::identity::kReplySize] = {0};
+        int n = static_cast<int>(sizeof reply);
         const int came = m_pLink->Receive(reinterpret_cast<char*>(reply), &n, 10);
-        if (came && n == 5 && reply[0] == 'A') {
-            g_nDeviceCode = reply[2];
-            g_nProtocolVersion = reply[3];
-            if (g_nDeviceCode == 3 || g_nDeviceCode == 4) {
+        const auto identity = came && n == static_cast<int>(sizeof reply)
+                                  ? kvwire::identity::DecodeReply(reply, sizeof reply)
+                                  : std::nullopt;
+        if (identity) {
+            g_nDeviceCode = identity->deviceCode;
+            g_nProtocolVersion = identity->protocolVersion;
+            if (kvwire::identity::IsBusyCode(g_nDeviceCode)) {
                 m_pLink->Close();
                 return PROBE_BUSY;
             }
@@ -213,60 +212,61 @@ bool CDeviceProbe::ComHandshakeHV9(const CString& path, const DCB& dcb) {
 bool CDeviceProbe::ComHandshakeTQ7(const CString& path, const DCB& dcb) {
     if (!ComOpen(path, dcb))
         return false;
-    const unsigned char req = 'Q';
+    const unsigned char req = tq7::kOpenBloodPressure;
     m_serial.Write(1, &req);
     kvdev::TransferSleep(5);
     const int a = ComReadOne();
     ComFinish();
-    return a == 'Q';
+    return a == tq7::kOpenBloodPressure;
 }
 
 bool CDeviceProbe::ComHandshakeR2(const CString& path, const DCB& dcb) {
     if (!ComOpen(path, dcb))
         return false;
-    const unsigned char req = 0x88;
+    const unsigned char req = r2::kOpenDown;
     m_serial.Write(1, &req);
     kvdev::TransferSleep(10);
-    unsigned char reply[73] = {0};
-    const int got = m_serial.Read(reply, 73);
+    // The answer and the header that follows it unasked, in one read.
+    unsigned char reply[1 + r2::kHeaderSize] = {0};
+    const int got = m_serial.Read(reply, sizeof reply);
     ComFinish();
-    return got >= 1 && reply[0] == 0x88;
+    return got >= 1 && reply[0] == r2::DownAnswer(r2::Variant::R2);
 }
 
 bool CDeviceProbe::ComHandshakeR2X(const CString& path, const DCB& dcb) {
     if (!ComOpen(path, dcb))
         return false;
-    const unsigned char req = 0x88;
+    const unsigned char req = r2::kOpenDown;
     m_serial.Write(1, &req);
     kvdev::TransferSleep(50);
     const int a = ComReadOne();
     ComFinish();
-    return a == 'l';
+    return a == r2::DownAnswer(r2::Variant::R2X);
 }
 
 bool CDeviceProbe::ComHandshakeR4(const CString& path, const DCB& dcb) {
     if (!ComOpen(path, dcb))
         return false;
-    const unsigned char req = 0x14;
+    const unsigned char req = r4::kProbeRequest;
     m_serial.Write(1, &req);
     kvdev::TransferSleep(5);
     const int first = ComReadOne();
-    const int second = first == 0x14 ? ComReadOne() : -1;
+    const int second = first == r4::kProbeRequest ? ComReadOne() : -1;
     ComFinish();
-    return R4Answer(first, second);
+    return r4::IsProbeAnswer(first, second);
 }
 
 bool CDeviceProbe::ComHandshakeZW42X(const CString& path, const DCB& dcb) {
     kvdev::DebugOut(path);
     if (!ComOpen(path, dcb))
         return false;
-    const unsigned char req = 0xF5;
+    const unsigned char req = tq7::kZw42xProbe;
     m_serial.Write(1, &req);
     kvdev::TransferSleep(5);
     unsigned char reply[6] = {0};
     const int got = m_serial.Read(reply, 6);
     ComFinish();
-    return got >= 1 && reply[0] == 0xF5;
+    return got >= 1 && reply[0] == tq7::kZw42xProbe;
 }
 
 ProbeResult CDeviceProbe::ProbeAll() {
@@ -274,18 +274,18 @@ ProbeResult CDeviceProbe::ProbeAll() {
     m_pUsbPort = new CHidPort();
     const int opened = m_pUsbPort->OpenToDown();
     if (opened > 0) {
-        m_pUsbPort->WriteDown(IdentityQuery, 6);
+        m_pUsbPort->WriteDown(IdentityQuery.data(), static_cast<int>(IdentityQuery.size()));
         kvdev::TransferSleep(10);
-        unsigned char reply[5] = {0};
-        m_pUsbPort->ReadDown(reply, 5);
-        if (reply[0] == 'A') {
-            g_nDeviceCode = reply[2];
-            g_nProtocolVersion = reply[3];
-            const bool flagsValid = (reply[4] & 0x80) != 0;
-            if (flagsValid)
-                g_bSkipUserChoice = (reply[4] & 0x04) ? 1 : 0;
+        // A report always carries the whole reply; what did not come is zero.
+        unsigned char reply[kvwire::identity::kReplySize] = {0};
+        m_pUsbPort->ReadDown(reply, sizeof reply);
+        if (const auto identity = kvwire::identity::DecodeReply(reply, sizeof reply)) {
+            g_nDeviceCode = identity->deviceCode;
+            g_nProtocolVersion = identity->protocolVersion;
+            if (identity->flagsValid)
+                g_bSkipUserChoice = identity->skipUserChoice ? 1 : 0;
             m_pUsbPort->CloseDown();
-            if (!flagsValid && g_nModelType == MODEL_HV9 && (g_nDeviceCode == 3 || g_nDeviceCode == 4))
+            if (!identity->flagsValid && g_nModelType == MODEL_HV9 && kvwire::identity::IsBusyCode(g_nDeviceCode))
                 return PROBE_BUSY;
             return PROBE_NEW;
         }
@@ -303,11 +303,11 @@ ProbeResult CDeviceProbe::ProbeAll() {
     Family family{};
     switch (g_nModelType) {
     case MODEL_HV9: family = {&CDeviceProbe::ComHandshakeHV9, CBR_115200, 0x0F, PROBE_HV9}; break;
-    case MODEL_TQ7: family = {&CDeviceProbe::ComHandshakeTQ7, CBR_4800, 0x1F, PROBE_TQ7}; break;
-    case MODEL_R2X: family = {&CDeviceProbe::ComHandshakeR2X, CBR_4800, 0x2F, PROBE_R2X}; break;
-    case MODEL_R2: family = {&CDeviceProbe::ComHandshakeR2, CBR_4800, 0x3F, PROBE_R2}; break;
-    case MODEL_R4: family = {&CDeviceProbe::ComHandshakeR4, CBR_4800, 0x4F, PROBE_R4}; break;
-    case MODEL_ZW42X: family = {&CDeviceProbe::ComHandshakeZW42X, CBR_57600, 0x1F, PROBE_ZW42X}; break;
+    case MODEL_TQ7: family = {&CDeviceProbe::ComHandshakeTQ7, tq7::kBaud, 0x1F, PROBE_TQ7}; break;
+    case MODEL_R2X: family = {&CDeviceProbe::ComHandshakeR2X, r2::kProbeBaud, 0x2F, PROBE_R2X}; break;
+    case MODEL_R2: family = {&CDeviceProbe::ComHandshakeR2, r2::kProbeBaud, 0x3F, PROBE_R2}; break;
+    case MODEL_R4: family = {&CDeviceProbe::ComHandshakeR4, r4::kProbeBaud, 0x4F, PROBE_R4}; break;
+    case MODEL_ZW42X: family = {&CDeviceProbe::ComHandshakeZW42X, tq7::kZw42xBaud, 0x1F, PROBE_ZW42X}; break;
     default: return PROBE_NONE;  // no COM handshake for this family
     }
 

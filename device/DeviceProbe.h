@@ -6,6 +6,7 @@
 #include "device/DeviceIdentity.h"
 #include "device/SerialPort.h"
 #include "device/TransferCancel.h"
+#include "device/wire/IdentityWire.h"
 
 class CBluetoothLink;
 class CHidPort;
@@ -24,8 +25,9 @@ constexpr ProbeResult PROBE_NEW = 6;
 constexpr ProbeResult PROBE_ZW42X = 7;
 constexpr ProbeResult PROBE_BUSY = -2;
 
-// 0x40 0x8F 0xFF 0xFE 0xFD 0xFC; the answer is 'A', -, code, version, flags.
-extern const unsigned char IdentityQuery[6];
+// 0x40 0x8F 0xFF 0xFE 0xFD 0xFC; the answer is 'A', -, code, version, flags
+// (device/wire/IdentityWire.h).
+inline constexpr const auto& IdentityQuery = kvwire::identity::kQuery;
 
 class CDeviceProbe {
 public:

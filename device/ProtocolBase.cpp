@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "casefile/CaseFormat.h"
 #include "config/Build.h"
 #include "config/ConfigManager.h"
 #include "device/TransferCancel.h"
@@ -18,6 +19,8 @@
 #include "platform/CodePage.h"
 #include "platform/Debug.h"
 #include "platform/MessageBox.h"
+
+namespace casekey = kv::casefmt::key;
 
 CProtocolBase::CProtocolBase() {
     m_params.Reset();
@@ -37,70 +40,13 @@ bool CProtocolBase::SetParams(DeviceParams params) {
 int CProtocolBase::ReadDeviceParams(int, DeviceParams&, std::vector<int32_t>&) { return 0; }
 int CProtocolBase::Probe() { return 0; }
 
-namespace {
-
-// Writes the leftmost `width` characters of `text` into line[pos...].
-void Put(char16_t* line, int pos, const char* text, int width) {
-    for (int i = 0; i < width && text[i] != '\0'; ++i) line[pos + i] = static_cast<char16_t>(text[i]);
-}
-
-void PutHex(char16_t* line, int pos, uint32_t value, int width) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%0*X", width, value);
-    Put(line, pos, buf, width);
-}
-
-}  // namespace
-
 CString CProtocolBase::FormatReadingLine(BpReading r) {
-    char16_t line[26];
-    for (char16_t& c : line) c = u'0';
-
-    uint32_t sys = static_cast<uint16_t>(r.systolic);
-    if (sys > 270) sys = 0;
-    uint32_t dia = static_cast<uint8_t>(r.diastolic);
-    const uint32_t pulse = static_cast<uint8_t>(r.pulse);
-    uint32_t mean = static_cast<uint8_t>(r.mean);
-    if (sys <= mean || mean <= dia) sys = dia = mean = 0;
-
-    char off[24];
-    static constexpr int kOffsetPos[7] = {0, 1, 12, 13, 14, 15, 23};
-    if (g_nModelType == MODEL_R4) {
-        std::snprintf(off, sizeof off, "%07d", r.offsetMinutes);
-        for (int i = 0; i < 7 && off[i] != '\0'; ++i) line[kOffsetPos[i]] = static_cast<char16_t>(off[i]);
-    } else {
-        const uint32_t magnitude = r.offsetMinutes < 0 ? 0u - static_cast<uint32_t>(r.offsetMinutes)
-                                                       : static_cast<uint32_t>(r.offsetMinutes);
-        std::snprintf(off, sizeof off, "%06X", magnitude);
-        for (int i = 0; i < 6 && off[i] != '\0'; ++i) line[kOffsetPos[i]] = static_cast<char16_t>(off[i]);
-        if (r.offsetMinutes < 0) line[24] = u'1';
-    }
-
-    PutHex(line, 2, sys, 4);
-    PutHex(line, 6, dia, 2);
-    PutHex(line, 8, pulse, 2);
-    PutHex(line, 10, mean, 2);
-    PutHex(line, 16, static_cast<uint32_t>(r.errorCode), 2);
-    line[18] = r.marker == 1 ? u'1' : r.marker == 2 ? u'2' : u'0';
-    const bool excluded = (r.errorCode != 0 && r.errorCode != 3) || r.included == 0;
-    line[22] = excluded ? u'1' : u'0';
-    return CString(line, 26);
+    return kv::casefmt::FormatShortLine(r, kv::casefmt::BuildOffsetCoding());
 }
 
-CString CProtocolBase::FormatReadingLineR4(BpReading r) {
-    auto u = [](int32_t v) { return static_cast<uint32_t>(v); };
-    CString s;
-    s.Format(u"%04X%02X%02X%02X%02X%02X%04X%04X%04X%04X%04X%04X%04X%01X", u(r.year), u(r.month), u(r.day),
-             u(r.hour), u(r.minute), 0u, u(r.systolic), u(r.diastolic), u(r.mean), u(r.pulse),
-             u(r.deviceValue), u(r.errorCode), u(r.marker), r.included == 0 ? 1u : 0u);
-    return s;
-}
+CString CProtocolBase::FormatReadingLineR4(BpReading r) { return kv::casefmt::FormatLongLine(r); }
 
-CString CProtocolBase::SpO2SidePath(const CString& casePath) {
-    const int dot = casePath.ReverseFind(u'.');
-    if (dot < 0) return casePath + u".SPO";
-    return casePath.Left(dot + 1) + u"SPO";
-}
+CString CProtocolBase::SpO2SidePath(const CString& casePath) { return kv::casefmt::SpO2SidePath(casePath); }
 
 // ---- Messages and texts ------------------------------------------------------
 
@@ -125,9 +71,9 @@ bool MakeSureFolderOf(const CString& path) {
     return std::filesystem::is_directory(folder, ec);
 }
 
-const CString kPatient = u"PATIENT DATA";
-const CString kTest1 = u"TEST 1";
-const CString kSpO2 = u"SPO2 DATA";
+const CString kPatient = kv::casefmt::kPatientSection;
+const CString kTest1 = kv::casefmt::kFirstTestSection;
+const CString kSpO2 = kv::casefmt::kSpO2Section;
 
 }  // namespace
 
@@ -166,34 +112,43 @@ bool CProtocolBase::SaveABPPatInfoFile(const CString& path) {
         CIniFile ini(path, FALSE);
         CIniFile::Batch b(ini);
         const DeviceParams& p = m_params;
-        bool ok = b.WriteString(kPatient, u"Name", p.Name) && b.WriteString(kPatient, u"ID", p.ID) &&
-                  b.WriteInt(kPatient, u"Test Count", 1);
+        bool ok = b.WriteString(kPatient, casekey::Name, p.Name) && b.WriteString(kPatient, casekey::ID, p.ID) &&
+                  b.WriteInt(kPatient, casekey::TestCount, 1);
         const struct {
-            const char16_t* key;
+            const char16_t* name;
             int value;
         } ints[] = {
-            {u"DeviceType", g_nDeviceCode}, {u"ProtocolVersion", g_nProtocolVersion},
-            {u"IsDisplay", p.IsDisplay}, {u"AutoMode", p.AutoMode}, {u"AwakeHour", p.AwakeHour},
-            {u"AwakeMin", p.AwakeMin}, {u"AwakeDuration", p.AwakeDuration}, {u"AsleepHour", p.AsleepHour},
-            {u"AsleepMin", p.AsleepMin}, {u"AsleepDuration", p.AsleepDuration},
-            {u"SpecialHourStart", p.SpecialHourStart}, {u"SpecialMinStart", p.SpecialMinStart},
-            {u"SpecialDuration", p.SpecialDuration}, {u"SpecialHourEnd", p.SpecialHourEnd},
-            {u"SpecialMinEnd", p.SpecialMinEnd}, {u"TimePeriod", p.TimePeriod},
+            {casekey::DeviceType, g_nDeviceCode},
+            {casekey::ProtocolVersion, g_nProtocolVersion},
+            {casekey::IsDisplay, p.IsDisplay},
+            {casekey::AutoMode, p.AutoMode},
+            {casekey::AwakeHour, p.AwakeHour},
+            {casekey::AwakeMin, p.AwakeMin},
+            {casekey::AwakeDuration, p.AwakeDuration},
+            {casekey::AsleepHour, p.AsleepHour},
+            {casekey::AsleepMin, p.AsleepMin},
+            {casekey::AsleepDuration, p.AsleepDuration},
+            {casekey::SpecialHourStart, p.SpecialHourStart},
+            {casekey::SpecialMinStart, p.SpecialMinStart},
+            {casekey::SpecialDuration, p.SpecialDuration},
+            {casekey::SpecialHourEnd, p.SpecialHourEnd},
+            {casekey::SpecialMinEnd, p.SpecialMinEnd},
+            {casekey::TimePeriod, p.TimePeriod},
         };
-        for (const auto& k : ints) ok = b.WriteInt(kTest1, k.key, k.value) && ok;
+        for (const auto& k : ints) ok = b.WriteInt(kTest1, k.name, k.value) && ok;
         CString time, date;
         time.Format(u"%d:%02d", p.HourBegin, p.MinBegin);
         date.Format(u"%d/%d/%d %s", p.DayBegin, p.MonthBegin, p.YearBegin, time);
-        ok = b.WriteString(kTest1, u"TestBeginDate", date) && ok;
-        ok = b.WriteInt(kTest1, u"YearBegin", p.YearBegin) && ok;
-        ok = b.WriteInt(kTest1, u"MonthBegin", p.MonthBegin) && ok;
-        ok = b.WriteInt(kTest1, u"DayBegin", p.DayBegin) && ok;
-        ok = b.WriteInt(kTest1, u"HourBegin", p.HourBegin) && ok;
-        ok = b.WriteInt(kTest1, u"MinBegin", p.MinBegin) && ok;
-        ok = b.WriteInt(kTest1, u"Awake Time", p.AwakeStart / 30) && ok;
-        ok = b.WriteInt(kTest1, u"Asleep Time", p.AsleepStart / 30) && ok;
+        ok = b.WriteString(kTest1, casekey::TestBeginDate, date) && ok;
+        ok = b.WriteInt(kTest1, casekey::YearBegin, p.YearBegin) && ok;
+        ok = b.WriteInt(kTest1, casekey::MonthBegin, p.MonthBegin) && ok;
+        ok = b.WriteInt(kTest1, casekey::DayBegin, p.DayBegin) && ok;
+        ok = b.WriteInt(kTest1, casekey::HourBegin, p.HourBegin) && ok;
+        ok = b.WriteInt(kTest1, casekey::MinBegin, p.MinBegin) && ok;
+        ok = b.WriteInt(kTest1, casekey::AwakeTime, p.AwakeStart / 30) && ok;
+        ok = b.WriteInt(kTest1, casekey::AsleepTime, p.AsleepStart / 30) && ok;
         if (g_nModelType == MODEL_HV9)
-            ok = b.WriteString(kPatient, u"BTH_ADDR",
+            ok = b.WriteString(kPatient, casekey::BthAddr,
                                (g_nDeviceCode == 3 || g_nDeviceCode == 4) ? u"000000000201" : u"000000000101") &&
                  ok;
         ok = b.Commit() && ok;
@@ -222,15 +177,14 @@ bool CProtocolBase::SaveReadingLines(const CString& path, const std::function<CS
         int n = 0;
         for (const BpReading& r : m_readings) {
             ++n;
-            CString key, commentKey;
-            key.Format(u"%d", n);
-            commentKey.Format(u"C%d", n);
+            const CString key = kv::casefmt::ReadingKey(n);
+            const CString commentKey = kv::casefmt::CommentKey(n);
             ok = b.WriteString(kTest1, key, line(r)) && ok;
             const CString text = ErrorCodeText(r.errorCode);
             ok = b.WriteString(kTest1, commentKey, text) && ok;
             OutputDebugStringW(commentKey + u" " + kTest1 + u" " + text);
         }
-        ok = b.WriteInt(kTest1, u"Count", n) && ok;
+        ok = b.WriteInt(kTest1, casekey::Count, n) && ok;
         ok = b.Commit() && ok;
         if (!ok) ShowError(u"CProtocolBase::SaveABPFile()Error!");
         return ok;
@@ -254,27 +208,24 @@ bool CProtocolBase::SaveSpO2File(const CString& path) {
         // Each field is cut to its width so one odd value cannot shift every
         // later sample out of the 12-character grid.
         std::u16string text;
-        text.reserve(m_samples.size() * 12);
-        char group[16];
+        text.reserve(m_samples.size() * kv::casefmt::kSpO2GroupLength);
         size_t done = 0;
         for (const SpO2Sample& s : m_samples) {
-            std::snprintf(group, sizeof group, "%02X%02X%08X", static_cast<unsigned>(s.spo2) & 0xFFu,
-                          static_cast<unsigned>(s.pulse) & 0xFFu, static_cast<uint32_t>(s.seconds));
-            for (int i = 0; i < 12; ++i) text.push_back(static_cast<char16_t>(group[i]));
+            text += kv::casefmt::FormatSpO2Group(s);
             ++done;
             g_progressPercent = std::min(100, static_cast<int>(done * 100.0 / announced));
         }
 
         CIniFile::Batch b(ini);
         const DeviceParams& p = m_params;
-        bool ok = b.WriteInt(kSpO2, u"DataCount", static_cast<int>(m_samples.size()));
-        ok = b.WriteInt(kSpO2, u"YearBegin", p.YearBegin) && ok;
-        ok = b.WriteInt(kSpO2, u"MonthBegin", p.MonthBegin) && ok;
-        ok = b.WriteInt(kSpO2, u"DayBegin", p.DayBegin) && ok;
-        ok = b.WriteInt(kSpO2, u"HourBegin", p.HourBegin) && ok;
-        ok = b.WriteInt(kSpO2, u"MinBegin", p.MinBegin) && ok;
-        ok = b.WriteInt(kSpO2, u"SecBegin", p.SecBegin) && ok;
-        b.DeleteKey(kSpO2, u"DATA PACK");
+        bool ok = b.WriteInt(kSpO2, casekey::DataCount, static_cast<int>(m_samples.size()));
+        ok = b.WriteInt(kSpO2, casekey::YearBegin, p.YearBegin) && ok;
+        ok = b.WriteInt(kSpO2, casekey::MonthBegin, p.MonthBegin) && ok;
+        ok = b.WriteInt(kSpO2, casekey::DayBegin, p.DayBegin) && ok;
+        ok = b.WriteInt(kSpO2, casekey::HourBegin, p.HourBegin) && ok;
+        ok = b.WriteInt(kSpO2, casekey::MinBegin, p.MinBegin) && ok;
+        ok = b.WriteInt(kSpO2, casekey::SecBegin, p.SecBegin) && ok;
+        b.DeleteKey(kSpO2, casekey::DataPack);
 
         bool sideWritten = false;
         {
@@ -292,7 +243,8 @@ bool CProtocolBase::SaveSpO2File(const CString& path) {
                 if (!sideWritten) std::remove(sidePath.c_str());
             }
         }
-        ok = b.WriteString(kSpO2, u"DATA PACK", sideWritten ? CString(u"SPO") : CString(std::move(text))) && ok;
+        const CString pack = sideWritten ? CString(kv::casefmt::kSpO2InSideFile) : CString(std::move(text));
+        ok = b.WriteString(kSpO2, casekey::DataPack, pack) && ok;
         ok = b.Commit() && ok;
         if (!ok) ShowError(u"CProtocolBase::SaveSpO2File()Error!");
         return ok;

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "device/BpReading.h"
-#include "device/DeviceParams.h"
+#include "casefile/BpReading.h"
+#include "casefile/DeviceParams.h"
 #include "platform/CString.h"
 
 class CDevicePort;

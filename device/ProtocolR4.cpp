@@ -3,12 +3,16 @@
 #include <cstring>
 #include <ctime>
 
+#include "casefile/CaseFormat.h"
 #include "config/ConfigManager.h"
 #include "config/IniFile.h"
 #include "device/DevicePort.h"
 #include "device/Progress.h"
 #include "device/TransferCancel.h"
 #include "device/TransferUi.h"
+#include "device/wire/R4Wire.h"
+
+namespace casekey = kv::casefmt::key;
 
 namespace {
 
@@ -50,22 +54,23 @@ bool CProtocolR4::ReadByte(std::uint8_t& out) { return ReadExact(&out, 1); }
 bool CProtocolR4::ReadReading() {
     // The recorder sends a reading as twelve bytes; they are read one at a
     // time, as the serial time-outs are tuned for single bytes.
-    return ReadExact(m_buffer, 12, Way::Down, 1);
+    return ReadExact(m_buffer, static_cast<int>(kvwire::r4::kReadingSize), Way::Down, 1);
 }
 
 bool CProtocolR4::ParseReading() {
+    const kvwire::r4::Reading w = kvwire::r4::DecodeReading(m_buffer);
     BpReading r;
     r.included = 1;
-    r.systolic = m_buffer[0] * 256 + m_buffer[1];
-    r.diastolic = m_buffer[2];
-    r.pulse = m_buffer[3];
-    r.mean = m_buffer[4];
-    r.year = m_buffer[5] + 2000;
-    r.month = m_buffer[6];
-    r.day = m_buffer[7];
-    r.hour = m_buffer[8];
-    r.minute = m_buffer[9];
-    r.errorCode = m_buffer[10];
+    r.systolic = w.systolic;
+    r.diastolic = w.diastolic;
+    r.pulse = w.pulse;
+    r.mean = w.mean;
+    r.year = w.year;
+    r.month = w.month;
+    r.day = w.day;
+    r.hour = w.hour;
+    r.minute = w.minute;
+    r.errorCode = w.error;
     r.comment = ErrorCodeText(r.errorCode);
     m_readings.push_back(r);
     return true;
@@ -78,11 +83,11 @@ CProtocolR4::BlockEnd CProtocolR4::ReadUserBlock(bool singleUser) {
         FailTransfer(FailureText(u"Dialog Setting", u"IDS_DOWNLOAD_INCOMPLETE"));
         return BlockEnd::Failed;
     }
-    if (userByte < 0x11 || userByte > 0x13) {
+    const int user = kvwire::r4::UserOfBlock(userByte);
+    if (user == 0) {
         FailTransfer(kvdev::Translate(u"Dialog Setting", u"IDS_DOWLOAD_ERRORR4"));
         return BlockEnd::Failed;
     }
-    const int user = userByte - 0x10;
     m_params.Name.Format(u"num%d", user);
     m_params.ID.Format(u"%02d", user);
 
@@ -196,21 +201,21 @@ bool CProtocolR4::SaveCase(const CString& path) {
     // rewrite it once per reading.
     CIniFile::Batch batch(ini);
     const auto& p = m_params;
-    bool ok = batch.WriteString(u"PATIENT DATA", u"Name", p.Name);
-    ok = batch.WriteString(u"PATIENT DATA", u"ID", p.ID) && ok;
-    ok = batch.WriteInt(u"PATIENT DATA", u"Count", p.Count) && ok;
-    ok = batch.WriteInt(u"PATIENT DATA", u"Test Count", 1) && ok;
-    ok = batch.WriteString(u"PATIENT DATA", u"Type", u"R4") && ok;
+    bool ok = batch.WriteString(kv::casefmt::kPatientSection, casekey::Name, p.Name);
+    ok = batch.WriteString(kv::casefmt::kPatientSection, casekey::ID, p.ID) && ok;
+    ok = batch.WriteInt(kv::casefmt::kPatientSection, casekey::Count, p.Count) && ok;
+    ok = batch.WriteInt(kv::casefmt::kPatientSection, casekey::TestCount, 1) && ok;
+    ok = batch.WriteString(kv::casefmt::kPatientSection, casekey::Type, u"R4") && ok;
 
-    const CString test = u"TEST 1";
-    ok = batch.WriteString(test, u"TestBeginDate",
+    const CString test = kv::casefmt::kFirstTestSection;
+    ok = batch.WriteString(test, casekey::TestBeginDate,
                            DateText(p.DayBegin, p.MonthBegin, p.YearBegin, p.HourBegin, p.MinBegin)) && ok;
-    ok = batch.WriteInt(test, u"YearBegin", p.YearBegin) && ok;
-    ok = batch.WriteInt(test, u"MonthBegin", p.MonthBegin) && ok;
-    ok = batch.WriteInt(test, u"DayBegin", p.DayBegin) && ok;
-    ok = batch.WriteInt(test, u"HourBegin", p.HourBegin) && ok;
-    ok = batch.WriteInt(test, u"MinBegin", p.MinBegin) && ok;
-    ok = batch.WriteInt(test, u"Count", p.Count) && ok;
+    ok = batch.WriteInt(test, casekey::YearBegin, p.YearBegin) && ok;
+    ok = batch.WriteInt(test, casekey::MonthBegin, p.MonthBegin) && ok;
+    ok = batch.WriteInt(test, casekey::DayBegin, p.DayBegin) && ok;
+    ok = batch.WriteInt(test, casekey::HourBegin, p.HourBegin) && ok;
+    ok = batch.WriteInt(test, casekey::MinBegin, p.MinBegin) && ok;
+    ok = batch.WriteInt(test, casekey::Count, p.Count) && ok;
 
     const long long start = CivilMinutes(p.YearBegin, p.MonthBegin, p.DayBegin, p.HourBegin, p.MinBegin);
     std::vector<std::pair<CString, CString>> lines;
@@ -219,8 +224,7 @@ bool CProtocolR4::SaveCase(const CString& path) {
     for (BpReading& r : m_readings) {
         ++n;
         r.offsetMinutes = static_cast<int>(CivilMinutes(r.year, r.month, r.day, r.hour, r.minute) - start);
-        CString key;
-        key.Format(u"%d", n);
+        const CString key = kv::casefmt::ReadingKey(n);
         lines.emplace_back(key, FormatReadingLineR4(r));
         ok = batch.WriteString(test, key, lines.back().second) && ok;
     }
@@ -228,7 +232,7 @@ bool CProtocolR4::SaveCase(const CString& path) {
     const int lastOffset = m_readings.empty() ? 0 : m_readings.back().offsetMinutes;
     int y = 0, mo = 0, d = 0, h = 0, mi = 0;
     CivilFromMinutes(start + lastOffset, y, mo, d, h, mi);
-    ok = batch.WriteString(test, u"TestEndDate", DateText(d, mo, y, h, mi)) && ok;
+    ok = batch.WriteString(test, casekey::TestEndDate, DateText(d, mo, y, h, mi)) && ok;
     ok = batch.Commit() && ok;
 
     // What the file holds now, line by line, for the debugger.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "casefile/CaseFormat.h"
 #include "config/Build.h"
 #include "device/DevicePort.h"
 #include "device/DevicePorts.h"
@@ -17,54 +18,10 @@ namespace {
 
 constexpr int kAttempts = 10;
 
-void Put(char16_t* line, int pos, const char* text, int width) {
-    for (int i = 0; i < width && text[i] != '\0'; ++i)
-        line[pos + i] = static_cast<char16_t>(text[i]);
-}
-
-void PutHex(char16_t* line, int pos, unsigned value, int width) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%0*X", width, value);
-    Put(line, pos, buf, width);
-}
-
 }  // namespace
 
 CString CProtocolTQ7::FormatReadingLine(const BpReading& r, int flag) {
-    char16_t line[25];
-    for (char16_t& c : line)
-        c = u'0';
-    unsigned sys = static_cast<std::uint16_t>(r.systolic);
-    if (sys > 270)
-        sys = 0;
-    unsigned dia = static_cast<std::uint8_t>(r.diastolic);
-    const unsigned pulse = static_cast<std::uint8_t>(r.pulse);
-    unsigned mean = static_cast<std::uint8_t>(r.mean);
-    if (sys <= mean || mean <= dia)
-        sys = dia = mean = 0;
-
-    char off[16];
-    std::snprintf(off, sizeof off, "%06X", static_cast<unsigned>(r.offsetMinutes < 0 ? -r.offsetMinutes : r.offsetMinutes));
-    static constexpr int kOffsetPos[6] = {0, 1, 12, 13, 14, 15};
-    for (int i = 0; i < 6 && off[i] != '\0'; ++i)
-        line[kOffsetPos[i]] = static_cast<char16_t>(off[i]);
-
-    PutHex(line, 2, sys, 4);
-    PutHex(line, 6, dia, 2);
-    PutHex(line, 8, pulse, 2);
-    PutHex(line, 10, mean, 2);
-    PutHex(line, 16, static_cast<unsigned>(r.errorCode), 2);
-    if (!flag) {
-        line[18] = r.marker == 1 ? u'1' : r.marker == 2 ? u'2' : u'0';
-        line[22] = r.included == 0 ? u'1' : u'0';
-        PutHex(line, 23, static_cast<unsigned>(r.deviceValue), 2);
-    }
-    if (r.errorCode != 0 && r.errorCode != 3) {
-        for (int i = 2; i <= 11; ++i)
-            line[i] = u'0';
-        line[22] = u'1';
-    }
-    return CString(line, 25);
+    return kv::casefmt::FormatShortLineTQ7(r, flag != 0);
 }
 
 bool CProtocolTQ7::SaveABPFile(const CString& path) {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "device/BpReading.h"
+#include "casefile/BpReading.h"
 #include "platform/CString.h"
 
 struct ReportTime {

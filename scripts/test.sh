@@ -18,3 +18,6 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir "$ROOT/build-asan" --output-on-failure -j"$J" --timeout 600
+
+echo "== fuzz smoke run (libFuzzer, clang, AddressSanitizer + UndefinedBehaviorSanitizer)"
+bash "$ROOT/scripts/fuzz.sh" "${KORVELD_FUZZ_SECONDS:-30}"

@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <string>
 
-#include "casefile/DeviceController.h"
+#include "controller/DeviceController.h"
 #include "casefile/ReportData.h"
 #include "casefile/ReportExchange.h"
 #include "config/Build.h"

@@ -5,8 +5,8 @@
 #include <QImage>
 #include <QUrl>
 
-#include "casefile/DeviceController.h"
-#include "casefile/OpenDataDlg.h"
+#include "controller/DeviceController.h"
+#include "casefile/dialogs/OpenDataDlg.h"
 #include "charts/CorrelationChart.h"
 #include "charts/HistogramChart.h"
 #include "charts/PieChart.h"
@@ -18,7 +18,7 @@
 #include "config/Language.h"
 #include "platform/LastError.h"
 #include "platform/MessageBox.h"
-#include "ui/CommandIds.h"
+#include "res/CommandIds.h"
 #include "ui/KvdDoc.h"
 #include "ui/MainFrames.h"
 
@@ -385,8 +385,8 @@ BOOL CKvdView::ShowOpenedCase() {
     if (tq7 && criteria && tq7->header.SpO2DataCount != 0) {
         tq7->spo2Criteria = &criteria->m_SpO2Criteria;
         tq7->pulseCriteria = &criteria->m_PRCriteria;
-        CSpO2EventDetector(tq7).Analyse();
-        CPulseEventDetector(tq7).Analyse();
+        CSpO2EventDetector(tq7->spo2Samples, tq7->spo2Criteria, tq7->spo2Events).Analyse();
+        CPulseEventDetector(tq7->spo2Samples, tq7->pulseCriteria, tq7->pulseEvents).Analyse();
     }
     if (wasShown && m_btnGraphType.IsWindow()) m_btnGraphType.ShowWindow(AlongNumber() ? SW_HIDE : SW_SHOW);
     g_pConfig->m_bCaseShown = 1;
@@ -474,6 +474,14 @@ void CKvdView::SetBandLabels(const int32_t* b) {
     m_stBand[0].SetWindowText(MmHgLabel(b[1], b[0]));
     m_stBand[1].SetWindowText(MmHgLabel(b[3], b[2]));
     m_stBand[2].SetWindowText(HeartRateLabel(b[5], b[4]));
+}
+
+void CKvdView::OnUpdate(CView* sender, LPARAM hint, CObject* pHint) {
+    if (hint == HINT_REFERENCE_VALUES) {
+        UpdateBandTexts(TRUE);
+        return;
+    }
+    CScrollView::OnUpdate(sender, hint, pHint);
 }
 
 BOOL CKvdView::UpdateBandTexts(BOOL reset) {

@@ -10,7 +10,7 @@
 #include "charts/GraphPanel.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gui/Frame.h"
-#include "ui/ImageButton.h"
+#include "controls/ImageButton.h"
 
 class CKvdDoc;
 class CDeviceController;
@@ -58,6 +58,8 @@ public:
     virtual void ReloadTexts();
     // Band table to the controls (reset: first from the thresholds of the settings).
     virtual BOOL UpdateBandTexts(BOOL reset);
+    // HINT_REFERENCE_VALUES: the band texts again from the settings' thresholds.
+    void OnUpdate(CView* sender, LPARAM hint, CObject* pHint) override;
     // Opens a case chosen by the user (menu command, finished download).
     virtual void OnOpenData();
     BOOL ShowOpenedCase();

@@ -1,10 +1,10 @@
 // The view's case commands: each opens one of the case dialogs on the open case
 // and brings the statistics and the picture up to date after a confirmed change.
-#include "casefile/CaseDialogs.h"
-#include "casefile/CaseInfoDlgs.h"
-#include "casefile/DeviceController.h"
-#include "casefile/EditBPDataDlg.h"
-#include "casefile/PatientSheet.h"
+#include "casefile/dialogs/CaseDialogs.h"
+#include "casefile/dialogs/CaseInfoDlgs.h"
+#include "controller/DeviceController.h"
+#include "casefile/dialogs/EditBPDataDlg.h"
+#include "casefile/dialogs/PatientSheet.h"
 #include "config/Build.h"
 #include "config/Language.h"
 #include "platform/MessageBox.h"
@@ -60,7 +60,7 @@ void CKvdView::OnPatientData() {
         return;
     }
     const CString caption = g_Language.Translate(u"Dialog Setting", u"IDS_USERINFO");
-    CPropSheetUserInfo sheet(caption, doc, nullptr, 0);
+    CPropSheetUserInfo sheet(caption, doc->m_pController, nullptr, 0);
     sheet.DoModal();
 }
 
@@ -85,13 +85,13 @@ void CKvdView::OnStatistics() {
     if (!CaseSplit(*c)) TellText(u"ZuvezOvev", u"IDS_DIVIDING_ERROR");
     CaseSummary(*c);
     CStatisticsDlg dlg;
-    dlg.SetDocument(GetDocument());
+    dlg.SetController(c);
     dlg.DoModal();
 }
 
 void CKvdView::OnConfigInfo() {
     if (!CaseShown()) return;
     CConfigInfoDlg dlg;
-    dlg.SetDocument(GetDocument());
+    dlg.SetController(Controller());
     dlg.DoModal();
 }

@@ -2,7 +2,7 @@
 // and the typed-word notice.
 #include <memory>
 
-#include "casefile/DeviceController.h"
+#include "controller/DeviceController.h"
 #include "charts/GraphPanel.h"
 #include "charts/SpO2Chart.h"
 #include "charts/SpO2Dialogs.h"
@@ -71,7 +71,7 @@ void CKvdView::OnSpO2ParamButton() {
     spo2->nMaxDrop = 8;
     spo2->nMaxTime = 255;
     spo2->nSwingInd = 0;
-    CSpO2EventDetector(tq7).Analyse();
+    CSpO2EventDetector(tq7->spo2Samples, tq7->spo2Criteria, tq7->spo2Events).Analyse();
     pulse->nDesaturation = dlg.m_nValue[3];
     pulse->nMinTime = dlg.m_nValue[4];
     pulse->nMinValue = 20;
@@ -79,7 +79,7 @@ void CKvdView::OnSpO2ParamButton() {
     pulse->nMaxDrop = 8;
     pulse->nMaxTime = 255;
     pulse->nSwingInd = 0;
-    CPulseEventDetector(tq7).Analyse();
+    CPulseEventDetector(tq7->spo2Samples, tq7->pulseCriteria, tq7->pulseEvents).Analyse();
     if (CGraphPanelTQ7* panel = SpO2Panel(); panel && panel->m_pSpO2Trend) panel->m_pSpO2Trend->SetParameterSets(spo2, pulse);
     if (g_pConfig) g_pConfig->SaveConfig();
 }

@@ -7,7 +7,7 @@
 #include "config/ConfigManager.h"
 #include "config/Language.h"
 #include "platform/CodePage.h"
-#include "ui/CommandIds.h"
+#include "res/CommandIds.h"
 #include "ui/KvdView.h"
 
 namespace {

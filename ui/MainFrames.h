@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/gui/Frame.h"
-#include "ui/CommandIds.h"
+#include "res/CommandIds.h"
 #include "ui/TransferDialogs.h"  // WM_OPENDATA
 
 // One toolbar button: its command and the language key ("Global Setting") of its text.

@@ -9,7 +9,7 @@
 #include "device/Progress.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Dialog.h"
-#include "ui/TextProgressCtrl.h"
+#include "controls/TextProgressCtrl.h"
 
 constexpr UINT IDD_TRANSFER_PROGRESS = 132;
 constexpr UINT IDD_DEVICE_STATUS = 167;

@@ -1,9 +1,10 @@
 #include "ui/TransferSession.h"
 
 #include <atomic>
+#include <climits>
 #include <thread>
 
-#include "casefile/DeviceController.h"
+#include "controller/DeviceController.h"
 #include "config/Build.h"
 #include "config/ConfigManager.h"
 #include "device/BluetoothLink.h"
@@ -11,6 +12,9 @@
 #include "device/Progress.h"
 #include "device/TransferCancel.h"
 #include "device/TransferUi.h"
+#include "device/UploadSchedule.h"
+#include "device/upload/UploadDialogs.h"
+#include "config/ConfigManagers.h"
 #include "platform/gui/Wnd.h"
 #include "ui/BluetoothScanDlg.h"
 #include "ui/PreferenceDlgs.h"
@@ -72,24 +76,42 @@ bool WaitForGate() {
     return true;
 }
 
-// The probe writes to every serial port it can open and waits on each: it
-// runs on a thread of its own while this thread keeps the window alive (and
-// shows the retry question the factory may ask).
-int ConnectOffUiThread(CDeviceController* controller, int linkWay, CBluetoothLink* link) {
+// Talking to the recorder blocks: the probe writes to every serial port it
+// can open and waits on each, reading the recorder's parameters waits for its
+// answers. That runs on a thread of its own while this thread keeps the window
+// alive (and shows the retry question the factory may ask).
+template <class Fn>
+auto OffUiThread(Fn fn) -> decltype(fn()) {
     std::atomic<bool> done{false};
-    int result = 0;
+    decltype(fn()) result{};
     const kv::CancelTokenPtr token = kvdev::TransferToken();
-    std::thread probe([&, token] {
+    std::thread worker([&, token] {
         kv::ScopedThreadCancelToken scope(token);
-        result = controller->Connect(linkWay, link);
+        result = fn();
         done = true;
     });
     while (!done.load()) {
         kv::ProcessPendingEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    probe.join();
+    worker.join();
     return result;
+}
+
+int ConnectOffUiThread(CDeviceController* controller, int linkWay, CBluetoothLink* link) {
+    return OffUiThread([&] { return controller->Connect(linkWay, link); });
+}
+
+// Connects for an upload and checks that the recorder is of the build's
+// family; false (after the message, where there is one) otherwise.
+bool ConnectAndCheck(CDeviceController* controller, int linkWay) {
+    if (!ConnectOffUiThread(controller, linkWay, linkWay == 1 ? Config().m_pBluetoothLink : nullptr))
+        return false;
+    if (!DeviceCodeAccepted(g_nModelType, g_nDeviceCode)) {
+        ShowDeviceError();
+        return false;
+    }
+    return true;
 }
 
 // One transfer at a time: a command chosen again while one is being prepared
@@ -137,6 +159,32 @@ void RunSession(CDeviceController* controller, WorkerProc proc, bool download) {
 }
 
 }  // namespace
+
+// The record and interval lists the alarm-group dialog opens with: the
+// recorder's own where it has them, else the remembered settings. False when
+// the recorder's could not be read (the user has been told).
+bool PrepareAlarmGroupDialog(CDeviceController* controller, HV9Prepared& prepared) {
+    if (!HV9ReadsRecorder(g_nProtocolVersion, g_nDeviceCode)) {
+        const auto* cfg = dynamic_cast<const CConfigManagerHV9*>(g_pConfig);
+        prepared = PrepareHV9FromSettings(cfg);
+        return true;
+    }
+    // The read leaves the record as it was when an exchange fails, and says
+    // so in no result: a marker that any answer of the recorder replaces
+    // tells the two apart.
+    constexpr int32_t kNotRead = INT32_MIN;
+    DeviceParams read;
+    read.Reset();
+    read.Int10 = kNotRead;
+    std::vector<int32_t> intervals;
+    OffUiThread([&] { return controller->ReadDeviceParams(read, intervals); });
+    if (read.Int10 == kNotRead || !PrepareHV9FromRecorder(read, intervals, prepared)) {
+        MessageBoxW(nullptr, kvdev::Translate(u"Global Setting", u"IDS_READ_PARAMS_ERROR"), g_strProductName,
+                    MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    return true;
+}
 
 bool DeviceCodeAccepted(int modelType, int code) {
     switch (modelType) {
@@ -285,9 +333,83 @@ void RunUpload(CDeviceController* controller) {
     g_progressText = kvdev::Translate(u"Global Setting", u"IDS_UPLOADING");
     g_progressPercent = 0;
     g_progressState = PROGRESS_NOT_STARTED;
-    // Families 5 and 6 only download. The other families program their
-    // recorder from their upload-schedule dialogs, which fill the
-    // controller's parameter record first; without them nothing may be sent.
+    Config().m_nTransferGate = 0;
+    kvdev::ResetTransferCancel();
+
+    // Each family's dialog fills the controller's parameter record; only its
+    // OK lets the transfer go on.
+    switch (g_nModelType) {
+    case MODEL_HV9: {
+        if (!ChooseLink() || !ConnectAndCheck(controller, LinkWay()))
+            return;
+        HV9Prepared prepared;
+        if (!PrepareAlarmGroupDialog(controller, prepared))
+            return;
+        CUploadScheduleDlgHV9 dlg(nullptr);
+        dlg.Prepare(prepared);
+        dlg.SetController(controller);
+        if (dlg.DoModal() != IDOK) {
+            // The recorder is told that no upload follows.
+            if (auto* hv9 = dynamic_cast<CDeviceControllerHV9*>(controller))
+                OffUiThread([hv9] { return hv9->Probe(); });
+            return;
+        }
+        break;
+    }
+    case MODEL_TQ7: {
+        CDeviceStatusDlg status(nullptr);
+        if (status.DoModal() != IDOK)
+            return;
+        auto* tq7 = dynamic_cast<CDeviceControllerTQ7*>(controller);
+        if (status.GetResult() == 0) {
+            if (tq7)
+                tq7->uploadKind = 1;
+            CUploadScheduleDlg dlg(nullptr);
+            dlg.SetController(controller);
+            if (dlg.DoModal() != IDOK)
+                return;
+        } else {
+            if (tq7)
+                tq7->uploadKind = 0;
+            CUploadParamDlg dlg(nullptr);
+            dlg.SetController(controller);
+            if (dlg.DoModal() != IDOK)
+                return;
+        }
+        if (!ConnectAndCheck(controller, 0))
+            return;
+        break;
+    }
+    case MODEL_R2X: {
+        CUploadScheduleDlg dlg(nullptr);
+        dlg.SetController(controller);
+        if (dlg.DoModal() != IDOK || !ConnectAndCheck(controller, 0))
+            return;
+        break;
+    }
+    case MODEL_R2: {
+        if (!ConnectAndCheck(controller, 0))
+            return;
+        CUploadScheduleDlgR2 dlg(nullptr);
+        dlg.SetController(controller);
+        if (dlg.DoModal() != IDOK)
+            return;
+        break;
+    }
+    case MODEL_ZW42X: {
+        if (auto* tq7 = dynamic_cast<CDeviceControllerTQ7*>(controller))
+            tq7->uploadKind = 0;
+        CUploadParamDlg dlg(nullptr);
+        dlg.SetController(controller);
+        if (dlg.DoModal() != IDOK || !ConnectAndCheck(controller, 0))
+            return;
+        break;
+    }
+    default:
+        // Families 5 and 6 only download.
+        return;
+    }
+    RunSession(controller, &UploadThreadProc, false);
 }
 
 int UploadThreadProc(CDeviceController* controller) {

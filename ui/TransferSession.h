@@ -5,6 +5,7 @@
 // while a worker thread does the transfer through the device controller.
 class CDeviceController;
 class CBluetoothLink;
+struct HV9Prepared;
 
 namespace kvui {
 
@@ -15,6 +16,12 @@ void RunUpload(CDeviceController* controller);
 // The worker procedures (1 success, 0 failure).
 int DownloadThreadProc(CDeviceController* controller);
 int UploadThreadProc(CDeviceController* controller);
+
+// The record and interval lists the alarm-group dialog (family 1) opens with:
+// the recorder's own where it has them, else the remembered settings. False
+// when the recorder's could not be read; the user has then been told, and
+// nothing may be sent.
+bool PrepareAlarmGroupDialog(CDeviceController* controller, HV9Prepared& prepared);
 
 // Whether the device code the probe reported belongs to the build's family.
 bool DeviceCodeAccepted(int modelType, int deviceCode);

@@ -10,7 +10,7 @@
 
 #include "app/AppStartup.h"
 #include "app/KvdApp.h"
-#include "casefile/OpenDataDlg.h"
+#include "casefile/dialogs/OpenDataDlg.h"
 #include "config/ConfigManagers.h"
 #include "config/Language.h"
 #include "config/tests/IniProbe.h"

@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-#include "casefile/DeviceController.h"
+#include "controller/DeviceController.h"
 #include "config/Build.h"
 #include "device/ProtocolBase.h"
 #include "platform/Profile.h"

@@ -3,7 +3,7 @@
 
 #include <chrono>
 
-#include "casefile/DeviceController.h"
+#include "controller/DeviceController.h"
 #include "casefile/tests/CaseTestUtil.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"

@@ -2,7 +2,7 @@
 // comments and, for the families with sleep times, the two period starts.
 #include <gtest/gtest.h>
 
-#include "casefile/DeviceController.h"
+#include "controller/DeviceController.h"
 #include "casefile/tests/CaseTestUtil.h"
 
 using casetest::ModelScope;

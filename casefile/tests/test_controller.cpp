@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "casefile/DeviceController.h"
+#include "controller/DeviceController.h"
 #include "config/Build.h"
 #include "device/DevicePort.h"
 #include "device/ProtocolBase.h"

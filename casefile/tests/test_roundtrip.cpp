@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "casefile/DeviceController.h"
+#include "controller/DeviceController.h"
 #include "casefile/tests/CaseTestUtil.h"
 #include "config/IniFile.h"
 #include "device/ProtocolBase.h"

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "casefile/DeviceController.h"
+#include "controller/DeviceController.h"
 #include "config/ConfigManager.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include <QImage>
 
-#include "casefile/DeviceController.h"
+#include "controller/DeviceController.h"
 #include "charts/GraphPanel.h"
 #include "config/Build.h"
 #include "platform/gdi/Gdi.h"

@@ -4,7 +4,7 @@
 
 #include <QImage>
 
-#include "casefile/DeviceController.h"
+#include "controller/DeviceController.h"
 #include "charts/CorrelationChart.h"
 #include "charts/GraphPanel.h"
 #include "charts/HistogramChart.h"

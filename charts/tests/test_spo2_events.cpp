@@ -5,6 +5,7 @@
 #include <ostream>
 #include <vector>
 
+#include "casefile/CaseRecord.h"
 #include "charts/SpO2Events.h"
 #include "config/SpO2Criteria.h"
 
@@ -37,7 +38,7 @@ std::vector<SpO2Sample> Seconds(std::initializer_list<int> values, int first = 0
 void Append(std::vector<SpO2Sample>& to, const std::vector<SpO2Sample>& more) { to.insert(to.end(), more.begin(), more.end()); }
 
 struct Case {
-    CDeviceControllerTQ7 c;
+    CCaseRecord c;
     SpO2Criteria spo2;
     PRCriteria pulse;
     Case() {
@@ -80,7 +81,7 @@ TEST(SpO2EventDetector, FindsFallsWithTheirBoundaries) {
         Case k;
         k.c.spo2Samples = row.samples;
         k.c.spo2Events = {{1, 1, 1, 1, 1}};  // replaced by the run
-        CSpO2EventDetector d(&k.c);
+        CSpO2EventDetector d(k.c.spo2Samples, k.c.spo2Criteria, k.c.spo2Events);
         ASSERT_EQ(d.Analyse(), 1);
         EXPECT_EQ(k.c.spo2Events, row.expected);
     }
@@ -91,7 +92,7 @@ TEST(SpO2EventDetector, GapCutsTheSamplesIntoStretches) {
     auto s = Seconds({97, 97, 97, 95, 93, 91});  // 0..5; the stretch's last second is not examined
     Append(s, Seconds({97, 97, 96, 95, 94, 97}, 8));  // 8..13 after a 3-second jump
     k.c.spo2Samples = s;
-    CSpO2EventDetector d(&k.c);
+    CSpO2EventDetector d(k.c.spo2Samples, k.c.spo2Criteria, k.c.spo2Events);
     ASSERT_EQ(d.Analyse(), 1);
     EXPECT_EQ(d.Series()[6], 0);
     EXPECT_EQ(d.Series()[7], 0);
@@ -105,7 +106,7 @@ TEST(SpO2EventDetector, SeriesTakesSamplesInCaseOrder) {
     s[2].seconds = 3;
     s[3].seconds = 2;
     k.c.spo2Samples = s;
-    CSpO2EventDetector d(&k.c);
+    CSpO2EventDetector d(k.c.spo2Samples, k.c.spo2Criteria, k.c.spo2Events);
     ASSERT_EQ(d.Analyse(), 1);
     EXPECT_EQ(d.Series(), (std::vector<uint16_t>{90, 91, 0, 0, 94}));
 }
@@ -135,9 +136,9 @@ TEST(SpO2EventDetector, RefusesCasesItCannotAnalyse) {
         const Events before = {{1, 1, 1000, 5000, 3}};
         k.c.spo2Events = before;
         k.c.pulseEvents = before;
-        CSpO2EventDetector d(&k.c);
+        CSpO2EventDetector d(k.c.spo2Samples, k.c.spo2Criteria, k.c.spo2Events);
         EXPECT_EQ(d.Analyse(), 0);
-        CPulseEventDetector p(&k.c);
+        CPulseEventDetector p(k.c.spo2Samples, k.c.pulseCriteria, k.c.pulseEvents);
         EXPECT_EQ(p.Analyse(), 0);
         EXPECT_EQ(k.c.spo2Events, before);
         EXPECT_EQ(k.c.pulseEvents, before);
@@ -161,7 +162,7 @@ TEST(SpO2EventDetector, MergesFallsAcrossASmallSwing) {
         Case k;
         k.spo2.nSwingInd = 2;
         k.c.spo2Samples = Seconds({97, 97, 97, 95, 93, row.swingValue, 94, 92, 90, 97, 97, 97});
-        CSpO2EventDetector d(&k.c);
+        CSpO2EventDetector d(k.c.spo2Samples, k.c.spo2Criteria, k.c.spo2Events);
         ASSERT_EQ(d.Analyse(), 1);
         EXPECT_EQ(k.c.spo2Events, row.expected);
     }
@@ -171,7 +172,7 @@ TEST(SpO2EventDetector, MergingDropsASingleInvalidEvent) {
     Case k;
     k.spo2.nSwingInd = 2;
     k.c.spo2Samples = Seconds({97, 97, 96, 97, 97});  // a 1-second fall of 1
-    CSpO2EventDetector d(&k.c);
+    CSpO2EventDetector d(k.c.spo2Samples, k.c.spo2Criteria, k.c.spo2Events);
     ASSERT_EQ(d.Analyse(), 1);
     EXPECT_TRUE(k.c.spo2Events.empty());
 }
@@ -197,7 +198,7 @@ TEST(PulseEventDetector, DirectionChangeClosesTheRunAndStartsNothing) {
         auto s = Seconds({60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60}, 0, true);  // 0..10
         Append(s, Seconds({65, 70, 68, 66, 64, 64, 64, 64, 64, 64}, 11, true));   // 11..20
         k.c.spo2Samples = s;
-        CPulseEventDetector d(&k.c);
+        CPulseEventDetector d(k.c.spo2Samples, k.c.pulseCriteria, k.c.pulseEvents);
         ASSERT_EQ(d.Analyse(), 1);
         EXPECT_EQ(k.c.pulseEvents, row.expected);
         EXPECT_TRUE(k.c.spo2Events.empty());  // the SpO2 list is not the pulse detector's
@@ -211,7 +212,7 @@ TEST(PulseEventDetector, OutOfRangeRateClosesTheRun) {
     // rising 60 -> 80 over 10..14, then a rate above MaxPR (220)
     auto s = Seconds({60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 65, 70, 75, 80, 230, 230, 80, 80}, 0, true);
     k.c.spo2Samples = s;
-    CPulseEventDetector d(&k.c);
+    CPulseEventDetector d(k.c.spo2Samples, k.c.pulseCriteria, k.c.pulseEvents);
     ASSERT_EQ(d.Analyse(), 1);
     EXPECT_EQ(k.c.pulseEvents, (Events{{60, 1, 10000, 14000, 20}}));
 }

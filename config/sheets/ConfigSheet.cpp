@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "casefile/OpenDataDlg.h"
+#include "casefile/dialogs/OpenDataDlg.h"
 #include "config/ConfigManager.h"
 #include "config/Language.h"
 #include "config/sheets/ReportLayoutSheet.h"
@@ -10,8 +10,8 @@
 #include "platform/gui/Afx.h"
 #include "platform/gui/Frame.h"
 #include "platform/gui/Resource.h"
+#include "res/CommandIds.h"
 #include "ui/DocDialogs.h"
-#include "ui/KvdView.h"
 
 namespace {
 
@@ -474,7 +474,7 @@ void CPropertyPageThresholdSet::OnOK() {
     g_pConfig->m_nDayBPLoad = m_nDayLoad;
     g_pConfig->m_nNightBPLoad = m_nNightLoad;
     if (auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()))
-        if (auto* view = dynamic_cast<CKvdView*>(frame->GetActiveView())) view->UpdateBandTexts(TRUE);
+        if (CView* view = frame->GetActiveView()) view->OnUpdate(nullptr, HINT_REFERENCE_VALUES, nullptr);
     m_bAccepted = 1;
 }
 

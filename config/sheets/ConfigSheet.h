@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/gui/Dialog.h"
-#include "ui/ImageButton.h"
+#include "controls/ImageButton.h"
 
 class CPropertySheetReportSet;
 

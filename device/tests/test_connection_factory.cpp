@@ -4,7 +4,7 @@
 
 #include "DeviceTestRigs.h"
 #include "TransferTestEnv.h"
-#include "casefile/DeviceController.h"
+#include "controller/DeviceController.h"
 #include "config/Build.h"
 #include "device/DeviceIdentity.h"
 #include "device/DevicePorts.h"

@@ -3,7 +3,7 @@
 #include <ostream>
 
 #include "config/ConfigManager.h"
-#include "device/DeviceParams.h"
+#include "casefile/DeviceParams.h"
 
 // Readable CString values in failure messages.
 inline void PrintTo(const CString& s, std::ostream* os) { *os << '"' << s.ToUtf8() << '"'; }

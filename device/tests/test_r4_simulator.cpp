@@ -7,7 +7,7 @@
 
 #include "DeviceTestRigs.h"
 #include "TransferTestEnv.h"
-#include "casefile/DeviceController.h"
+#include "controller/DeviceController.h"
 #include "device/DevicePorts.h"
 #include "device/ProtocolR4.h"
 #include "tools/recsim/R4Model.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "device/DeviceParams.h"
+#include "casefile/DeviceParams.h"
 
 namespace kvwire {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "device/DeviceParams.h"
+#include "casefile/DeviceParams.h"
 #include "device/wire/R2Wire.h"
 
 namespace kvwire::tq7 {
@@ -23,6 +23,7 @@ constexpr std::uint8_t kHeaderMonitoring = 'S';
 constexpr std::uint8_t kReadingRequest = 0xEE;
 constexpr std::uint8_t kSampleRequestTq7 = 0xDB;
 constexpr std::uint8_t kSampleRequestZw42x = 0xF5;
+constexpr std::uint8_t kZw42xProbe = 0xF5;        // the probe's handshake, echoed by ZW42X
 constexpr size_t kHeaderSize = 76;
 constexpr size_t kReadingSize = 12;
 constexpr size_t kSampleSize = 5;

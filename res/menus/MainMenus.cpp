@@ -1,7 +1,7 @@
 // Menu bars of the main window, one per device family. The texts are the
 // fallback texts; the frames replace them with the language texts.
 #include "platform/gui/Resource.h"
-#include "ui/CommandIds.h"
+#include "res/CommandIds.h"
 
 namespace {
 using Item = kv::MenuItemTemplate;

@@ -5,7 +5,7 @@
 // packet the simulator decodes on the recorder's side.
 #include <gtest/gtest.h>
 
-#include "casefile/DeviceController.h"
+#include "controller/DeviceController.h"
 #include "config/Build.h"
 #include "config/IniFile.h"
 #include "device/DeviceIdentity.h"

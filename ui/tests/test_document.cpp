@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "casefile/CaseInfoDlgs.h"
-#include "casefile/DeviceController.h"
+#include "casefile/dialogs/CaseInfoDlgs.h"
+#include "controller/DeviceController.h"
 #include "config/ConfigManagers.h"
 #include "config/Language.h"
 #include "config/tests/IniProbe.h"

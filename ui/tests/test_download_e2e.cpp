@@ -3,7 +3,7 @@
 // and message box answered by the modal driver, the clock fixed.
 #include <gtest/gtest.h>
 
-#include "casefile/DeviceController.h"
+#include "controller/DeviceController.h"
 #include "config/Build.h"
 #include "device/DeviceIdentity.h"
 #include "device/ProtocolBase.h"

@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "casefile/CaseInfoDlgs.h"
-#include "casefile/DeviceController.h"
-#include "casefile/EditBPDataDlg.h"
-#include "casefile/OpenDataDlg.h"
+#include "casefile/dialogs/CaseInfoDlgs.h"
+#include "controller/DeviceController.h"
+#include "casefile/dialogs/EditBPDataDlg.h"
+#include "casefile/dialogs/OpenDataDlg.h"
 #include "charts/SpO2Chart.h"
 #include "charts/SpO2Dialogs.h"
 #include <QKeyEvent>
@@ -20,7 +20,7 @@
 #include "config/Language.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gui/ModalDriver.h"
-#include "ui/CommandIds.h"
+#include "res/CommandIds.h"
 #include "ui/KvdDoc.h"
 #include "ui/KvdView.h"
 #include "ui/MainFrames.h"

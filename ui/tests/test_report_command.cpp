@@ -12,8 +12,8 @@
 #include <iterator>
 #include <set>
 
-#include "casefile/DeviceController.h"
-#include "casefile/OpenDataDlg.h"
+#include "controller/DeviceController.h"
+#include "casefile/dialogs/OpenDataDlg.h"
 #include "casefile/ReportData.h"
 #include "config/Build.h"
 #include "config/ConfigManagers.h"
