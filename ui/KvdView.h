@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "charts/GraphPanel.h"
+#include "platform/GlobalMemory.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gui/Frame.h"
 #include "controls/ImageButton.h"
@@ -108,6 +109,8 @@ public:
     // Routed here so that it is enabled with a case; it does nothing.
     void OnFilePreviewCase() {}
     const CString& TypedKeys() const { return m_strTypedKeys; }
+    // Print setup: the stored printer choice, the dialog, the new choice stored.
+    void OnFilePrintSetup();
 
     CGraphPanel* GetGraphPanel() const { return m_pGraphPanel; }
     const ReferenceBands& Bands() const { return m_Bands; }
@@ -155,6 +158,9 @@ protected:
     void OnPeriodClicked(UINT id);
     void OnBandEdit(UINT id);
 
+    // The printer selection of print setup, also the application's (which owns the blocks).
+    HGLOBAL m_hDevMode = nullptr;
+    HGLOBAL m_hDevNames = nullptr;
     CDC m_dcMem;
     CBitmap m_bmpMem;
     bool m_bMemReady = false;
@@ -176,6 +182,12 @@ protected:
 
     DECLARE_MESSAGE_MAP()
 };
+
+// Both blocks of a named printer's settings; FALSE when there is no such printer.
+BOOL GetPrinterDevice(LPCTSTR printerName, HGLOBAL* devNames, HGLOBAL* devMode);
+// A new movable, zero-initialised block with the same bytes; null for a null
+// source or when the allocation fails.
+HGLOBAL CopyGlobalHandle(HGLOBAL source);
 
 // Alternates with each press of the trend-mode button; TRUE at start (bars first).
 extern BOOL s_bTrendBars;
