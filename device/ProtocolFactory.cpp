@@ -5,6 +5,7 @@
 
 #include "config/Build.h"
 #include "device/DevicePorts.h"
+#include "device/ProtocolHV9.h"
 #include "device/ProtocolR2.h"
 #include "device/ProtocolR2X.h"
 #include "device/ProtocolR4.h"
@@ -52,7 +53,7 @@ constexpr std::array<ProtocolMaker, 6> kBuiltIn = {
     /* R2  */ &Make<CProtocolR2>,
     /* R2X */ &Make<CProtocolR2X>,
     /* R4  */ &Make<CProtocolR4>,
-    /* HV9 */ nullptr,
+    /* HV9 */ &Make<CProtocolHV9>,
     /* NEW */ nullptr,
     /* TQ7 */ &Make<CProtocolTQ7>,
 };
