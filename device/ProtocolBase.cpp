@@ -18,6 +18,7 @@
 #include "config/Language.h"
 #include "platform/Debug.h"
 #include "platform/MessageBox.h"
+#include "platform/Profile.h"
 
 namespace casekey = kv::casefmt::key;
 
@@ -222,22 +223,9 @@ bool CProtocolBase::SaveSpO2File(const CString& path) {
         ok = b.WriteInt(kSpO2, casekey::SecBegin, p.SecBegin) && ok;
         b.DeleteKey(kSpO2, casekey::DataPack);
 
-        bool sideWritten = false;
-        {
-            const std::string sidePath = SpO2SidePath(path).ToUtf8();
-            std::ofstream f(sidePath, std::ios::binary | std::ios::trunc);
-            if (f) {
-                std::string bytes(text.size() * 2, '\0');
-                for (size_t i = 0; i < text.size(); ++i) {
-                    bytes[2 * i] = static_cast<char>(text[i] & 0xFF);
-                    bytes[2 * i + 1] = static_cast<char>(text[i] >> 8);
-                }
-                f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-                f.close();
-                sideWritten = !f.fail();
-                if (!sideWritten) std::remove(sidePath.c_str());
-            }
-        }
+        // Replaced, never emptied first: a side file that cannot be written
+        // leaves the earlier one whole and the samples go into the case file.
+        const bool sideWritten = kv::ReplaceFileDurably(SpO2SidePath(path), SideFileBytes(text));
         const CString pack = sideWritten ? CString(kv::casefmt::kSpO2InSideFile) : CString(std::move(text));
         ok = b.WriteString(kSpO2, casekey::DataPack, pack) && ok;
         ok = b.Commit() && ok;
@@ -370,4 +358,31 @@ CString CProtocolBase::CasePathFromStart(const CString& prefix) const {
     CString stamp;
     stamp.Format(u"%s%02d%02d%02d%02d", year.Right(2), p.MonthBegin, p.DayBegin, p.HourBegin, p.MinBegin);
     return CaseFolder() + u"/" + prefix + stamp + u".kvc";
+}
+
+// ---- Whole-case save ---------------------------------------------------------------
+
+std::string CProtocolBase::SideFileBytes(const std::u16string& text) {
+    std::string bytes(text.size() * 2, '\0');
+    for (size_t i = 0; i < text.size(); ++i) {
+        bytes[2 * i] = static_cast<char>(text[i] & 0xFF);
+        bytes[2 * i + 1] = static_cast<char>(text[i] >> 8);
+    }
+    return bytes;
+}
+
+bool CProtocolBase::WriteWholeCase(const CString& path, const std::function<bool(CIniFile::Batch&)>& fill,
+                                   const std::u16string* sideText) {
+    if (path.IsEmpty() || !kvdev::MakeFoldersFor(path))
+        return false;
+    const int slash = path.ReverseFind(u'/');
+    kv::RemoveStaleTemporaries(slash > 0 ? path.Left(slash) : slash == 0 ? CString(u"/") : CString(u"."));
+    if (sideText && !kv::ReplaceFileDurably(SpO2SidePath(path), SideFileBytes(*sideText)))
+        return false;
+    CIniFile::Batch batch(path, CIniFile::Batch::WholeFile::Replace);
+    if (!fill(batch)) {
+        batch.Discard();
+        return false;
+    }
+    return batch.Commit() != FALSE;
 }
