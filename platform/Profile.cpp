@@ -678,6 +678,16 @@ bool ReplaceFileDurably(const CString& path, const std::string& bytes) {
     return ok;
 }
 
+bool SyncFileToDisk(const CString& path) {
+    const int fd = ::open(path.ToUtf8().c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
+void SyncFolderOfFile(const CString& path) { SyncFolderOf(path.ToUtf8()); }
+
 int RemoveStaleTemporaries(const CString& folder) {
     const std::string dir = folder.ToUtf8();
     DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());

@@ -95,6 +95,12 @@ bool ReplaceFileDurably(const CString& path, const std::string& bytes);
 // write in progress and stay. The number removed.
 int RemoveStaleTemporaries(const CString& folder);
 
+// For writers that put a finished file in place themselves: syncs a file's
+// bytes to the disk (false when that fails), and the folder holding a path
+// after a rename in it.
+bool SyncFileToDisk(const CString& path);
+void SyncFolderOfFile(const CString& path);
+
 // Test hook: called with the buffer size of every GetPrivateProfileStringW call
 // that reads a value (not a list). Null removes it.
 using ProfileReadProbe = void (*)(DWORD size, void* context);
