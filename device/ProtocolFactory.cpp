@@ -6,6 +6,7 @@
 #include "config/Build.h"
 #include "device/DevicePorts.h"
 #include "device/ProtocolHV9.h"
+#include "device/ProtocolNEW.h"
 #include "device/ProtocolR4.h"
 
 namespace kvdev {
@@ -51,7 +52,7 @@ constexpr std::array<ProtocolMaker, 6> kBuiltIn = {
     /* R2X */ nullptr,
     /* R4  */ &Make<CProtocolR4>,
     /* HV9 */ &Make<CProtocolHV9>,
-    /* NEW */ nullptr,
+    /* NEW */ &Make<CProtocolNEW>,
     /* TQ7 */ nullptr,
 };
 

@@ -12,6 +12,7 @@
 #include "ui/DocDialogs.h"
 #include "ui/KvdDoc.h"
 #include "ui/PreferenceDlgs.h"
+#include "tests/support/KvTestSupport.h"
 
 namespace fs = std::filesystem;
 using iniprobe::Value;
@@ -41,10 +42,9 @@ class DocumentTest : public ::testing::Test {
 protected:
     void SetUp() override {
         kv::EnsureApplication();
-        char tmpl[] = "/tmp/kv-doc-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        fs::create_directory_symlink(fs::path(KORVELD_TEST_APP_DIR) / "Language", dir / "Language");
+        dir = kvtest::MakeTempDir("kv-doc");
+        ASSERT_FALSE(dir.empty());
+        kvtest::LinkAppFolder(dir, "Language");
         SetAppDirectoryOverride(CString::FromUtf8(dir.string()));
         g_strConfigPath.Empty();
         savedModel = g_nModelType;

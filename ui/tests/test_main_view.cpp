@@ -28,12 +28,11 @@
 #include "ui/KvdDoc.h"
 #include "ui/KvdView.h"
 #include "ui/MainFrames.h"
+#include "tests/support/KvTestSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-inline void PrintTo(const CString& s, std::ostream* os) { *os << '"' << s.ToUtf8() << '"'; }
 
 fs::path Fixture(const char* name) { return fs::path(KORVELD_SOURCE_DIR) / "ui" / "tests" / "data" / name; }
 
@@ -81,11 +80,9 @@ class MainViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
         kv::EnsureApplication();
-        char tmpl[] = "/tmp/kv-view-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        fs::create_directory_symlink(fs::path(KORVELD_TEST_APP_DIR) / "Language", dir / "Language");
-        fs::create_directory_symlink(fs::path(KORVELD_TEST_APP_DIR) / "res", dir / "res");
+        dir = kvtest::MakeTempDir("kv-view");
+        ASSERT_FALSE(dir.empty());
+        kvtest::LinkAppFolder(dir, {"Language", "res"});
         fs::create_directory(dir / "cases");
         fs::copy_file(Fixture("r4_day.kvc"), dir / "cases" / "r4_day.kvc");
         fs::copy_file(fs::path(KORVELD_SOURCE_DIR) / "casefile" / "tests" / "data" / "r4_long.kvc",
