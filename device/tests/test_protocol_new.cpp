@@ -310,12 +310,18 @@ TEST(NewProtocolDownload, ALostSpO2LinkCostsOneTimeOutNotOnePerSample) {
 }
 
 TEST(NewProtocolDownload, AnIdentityThatIsNotAnsweredClosesThePort) {
-    newsim::Config cfg = Recorder(0x1A, 3, 3);
-    cfg.faults.noIdentity = true;
-    Rig rig(cfg, Link::Hid, MODEL_TQ7);
-    EXPECT_EQ(rig.protocol.Download(1), 0);
-    EXPECT_EQ(rig.hid->Interface().OpenNow(), 0);
-    EXPECT_EQ(rig.env.CountShown(u"Global Setting", u"IDS_MSG_ERROR"), 1);
+    // A wrong answer, and no answer at all (the exchange itself fails).
+    for (bool silent : {false, true}) {
+        SCOPED_TRACE(silent);
+        newsim::Config cfg = Recorder(0x1A, 3, 3);
+        cfg.faults.noIdentity = !silent;
+        cfg.faults.silent = silent;
+        Rig rig(cfg, Link::Hid, MODEL_TQ7);
+        EXPECT_EQ(rig.protocol.Download(1), 0);
+        EXPECT_EQ(rig.hid->Interface().OpenNow(), 0);
+        EXPECT_EQ(rig.env.CountShown(u"Global Setting", u"IDS_MSG_ERROR"), 1);
+        EXPECT_EQ(g_progressState.load(), PROGRESS_ENDED);
+    }
 }
 
 TEST(NewProtocolDownload, CancelEndsTheDownloadWithinASecond) {
