@@ -449,7 +449,7 @@ bool CProtocolNEW::SendParams(int mode) {
         g_progressPercent = 99;
     }
     m_work.clear();
-    return ok ? true : Fail(firstAccepted ? Failure::Refused : Failure::Refused);
+    return ok ? true : Fail(Failure::Refused);
 }
 
 bool CProtocolNEW::SendExtraParams(int mode, DeviceParams params) {
