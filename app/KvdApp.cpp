@@ -19,6 +19,7 @@
 BEGIN_MESSAGE_MAP(CKvdApp, CWinApp)
     ON_COMMAND(ID_APP_ABOUT, &CKvdApp::OnAppAbout)
     ON_COMMAND(ID_FILE_NEW, &CKvdApp::OnFileNew)
+    ON_COMMAND(ID_FILE_PRINT_SETUP, &CWinApp::OnFilePrintSetup)
 END_MESSAGE_MAP()
 
 CKvdApp::CKvdApp() : CWinApp(g_strProductName) {}
@@ -56,6 +57,7 @@ BOOL CKvdApp::InitInstance() {
     kv::SetAppName(g_strProductName);
 
     StartSettings();
+    ApplyLanguageToToolkit();
 
     SetRegistryKey(u"Local AppWizard-Generated Applications");
     LoadStdProfileSettings(4);

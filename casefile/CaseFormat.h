@@ -48,6 +48,10 @@ inline constexpr const char16_t* kFirstTestSection = u"TEST 1";
 // The default the readers pass for "Test Count": a file without it is no case.
 inline constexpr const char16_t* kNoString = u"no string";
 
+// The most readings one case holds: far above any recording (a reading a
+// minute for two months), so a "Count" beyond it is damage, not a recording.
+inline constexpr int kMaxCaseReadings = 100000;
+
 // "TEST " followed by the stored "Test Count" text.
 CString TestSection(const CString& testCount);
 // "TEST n".
@@ -169,8 +173,8 @@ CString FormatShortLine(const BpReading& reading, OffsetCoding coding);
 // The 43-character line; every value as it stands, exclusion digit last.
 CString FormatLongLine(const BpReading& reading);
 // The HV9 family's 25-character line: "00", the values (all '0' for an error
-// code other than 0, 3 or 4), the offset's low 16 bits at 12-15, "0000", the
-// exclusion digit, "00".
+// code other than 0, 3 or 4), the offset's magnitude (low 16 bits) at 12-15,
+// "0000", the exclusion digit, "0" and the sign digit ('1' for a negative offset).
 CString FormatShortLineHV9(const BpReading& reading);
 // The TQ7 family's 25-character line; `bpModeFlag` writes marker, exclusion
 // digit and device value as '0' (an error code other than 0 or 3 still sets

@@ -16,8 +16,10 @@
 #include "device/Progress.h"
 #include "config/IniFile.h"
 #include "config/Language.h"
+#include "platform/CodePage.h"
 #include "platform/Debug.h"
 #include "platform/MessageBox.h"
+#include "platform/Profile.h"
 
 namespace casekey = kv::casefmt::key;
 
@@ -160,6 +162,11 @@ bool CProtocolBase::SaveABPPatInfoFile(const CString& path) {
 }
 
 bool CProtocolBase::SaveABPFile(const CString& path) {
+    const bool r4 = g_nModelType == MODEL_R4;
+    return SaveReadingLines(path, [r4](const BpReading& r) { return r4 ? FormatReadingLineR4(r) : FormatReadingLine(r); });
+}
+
+bool CProtocolBase::SaveReadingLines(const CString& path, const std::function<CString(const BpReading&)>& line) {
     try {
         if (!MakeSureFolderOf(path)) {
             ShowError(Translate(u"Global Setting", u"IDS_FAILEDFILE"));
@@ -167,14 +174,13 @@ bool CProtocolBase::SaveABPFile(const CString& path) {
         }
         CIniFile ini(path, FALSE);
         CIniFile::Batch b(ini);
-        const bool r4 = g_nModelType == MODEL_R4;
         bool ok = true;
         int n = 0;
         for (const BpReading& r : m_readings) {
             ++n;
             const CString key = kv::casefmt::ReadingKey(n);
             const CString commentKey = kv::casefmt::CommentKey(n);
-            ok = b.WriteString(kTest1, key, r4 ? FormatReadingLineR4(r) : FormatReadingLine(r)) && ok;
+            ok = b.WriteString(kTest1, key, line(r)) && ok;
             const CString text = ErrorCodeText(r.errorCode);
             ok = b.WriteString(kTest1, commentKey, text) && ok;
             OutputDebugStringW(commentKey + u" " + kTest1 + u" " + text);
@@ -222,22 +228,9 @@ bool CProtocolBase::SaveSpO2File(const CString& path) {
         ok = b.WriteInt(kSpO2, casekey::SecBegin, p.SecBegin) && ok;
         b.DeleteKey(kSpO2, casekey::DataPack);
 
-        bool sideWritten = false;
-        {
-            const std::string sidePath = SpO2SidePath(path).ToUtf8();
-            std::ofstream f(sidePath, std::ios::binary | std::ios::trunc);
-            if (f) {
-                std::string bytes(text.size() * 2, '\0');
-                for (size_t i = 0; i < text.size(); ++i) {
-                    bytes[2 * i] = static_cast<char>(text[i] & 0xFF);
-                    bytes[2 * i + 1] = static_cast<char>(text[i] >> 8);
-                }
-                f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-                f.close();
-                sideWritten = !f.fail();
-                if (!sideWritten) std::remove(sidePath.c_str());
-            }
-        }
+        // Replaced, never emptied first: a side file that cannot be written
+        // leaves the earlier one whole and the samples go into the case file.
+        const bool sideWritten = kv::ReplaceFileDurably(SpO2SidePath(path), SideFileBytes(text));
         const CString pack = sideWritten ? CString(kv::casefmt::kSpO2InSideFile) : CString(std::move(text));
         ok = b.WriteString(kSpO2, casekey::DataPack, pack) && ok;
         ok = b.Commit() && ok;
@@ -370,4 +363,158 @@ CString CProtocolBase::CasePathFromStart(const CString& prefix) const {
     CString stamp;
     stamp.Format(u"%s%02d%02d%02d%02d", year.Right(2), p.MonthBegin, p.DayBegin, p.HourBegin, p.MinBegin);
     return CaseFolder() + u"/" + prefix + stamp + u".kvc";
+}
+
+// ---- Whole-case save ---------------------------------------------------------------
+
+std::string CProtocolBase::SideFileBytes(const std::u16string& text) {
+    std::string bytes(text.size() * 2, '\0');
+    for (size_t i = 0; i < text.size(); ++i) {
+        bytes[2 * i] = static_cast<char>(text[i] & 0xFF);
+        bytes[2 * i + 1] = static_cast<char>(text[i] >> 8);
+    }
+    return bytes;
+}
+
+bool CProtocolBase::WriteWholeCase(const CString& path, const std::function<bool(CIniFile::Batch&)>& fill,
+                                   const std::u16string* sideText) {
+    if (path.IsEmpty() || !kvdev::MakeFoldersFor(path))
+        return false;
+    const int slash = path.ReverseFind(u'/');
+    kv::RemoveStaleTemporaries(slash > 0 ? path.Left(slash) : slash == 0 ? CString(u"/") : CString(u"."));
+    if (sideText && !kv::ReplaceFileDurably(SpO2SidePath(path), SideFileBytes(*sideText)))
+        return false;
+    CIniFile::Batch batch(path, CIniFile::Batch::WholeFile::Replace);
+    if (!fill(batch)) {
+        batch.Discard();
+        return false;
+    }
+    return batch.Commit() != FALSE;
+}
+
+// ---- Steps of the byte-echo families -------------------------------------------
+
+bool CProtocolBase::SendByteExpectEcho(std::uint8_t byte, std::uint8_t expected) {
+    if (!WriteExact(&byte, 1, Way::Down) || !Pause(5))
+        return false;
+    std::uint8_t echo = 0;
+    return ReadExact(&echo, 1, Way::Down) && echo == expected;
+}
+
+void CProtocolBase::DiscardInput(Way way, int maxBytes) {
+    std::uint8_t b = 0;
+    for (int i = 0; i < maxBytes && ReadExact(&b, 1, way); ++i) {
+    }
+}
+
+bool CProtocolBase::SendAcknowledged(const std::uint8_t* data, int count, std::uint8_t ack, int ackWaitMs) {
+    for (int i = 0; i < count; ++i) {
+        if (!WriteExact(data + i, 1, Way::Up))
+            return false;
+        bool acknowledged = false;
+        for (int r = 0; r < 10 && !acknowledged; ++r) {
+            std::uint8_t answer = 0;
+            acknowledged = ReadExact(&answer, 1, Way::Up) && answer == ack;
+            if (!acknowledged && !Pause(ackWaitMs))
+                return false;
+        }
+        if (!acknowledged)
+            return false;
+        SetProgress(i, count);
+    }
+    return true;
+}
+
+std::string CProtocolBase::ToAnsiField(const CString& text, size_t maxBytes) {
+    std::string out;
+    const std::u16string& s = text.str();
+    for (size_t i = 0; i < s.size();) {
+        // One character: a surrogate pair stays together.
+        const size_t units = (s[i] >= 0xD800 && s[i] < 0xDC00 && i + 1 < s.size()) ? 2 : 1;
+        char bytes[8];
+        const int n = WideCharToMultiByte(CP_ACP, 0, s.data() + i, static_cast<int>(units), bytes, sizeof bytes,
+                                          nullptr, nullptr);
+        if (n <= 0 || out.size() + static_cast<size_t>(n) > maxBytes)
+            break;
+        out.append(bytes, static_cast<size_t>(n));
+        i += units;
+    }
+    return out;
+}
+
+CString CProtocolBase::FromAnsiField(const std::string& bytes) {
+    if (bytes.empty())
+        return CString();
+    const int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    std::u16string w(static_cast<size_t>(std::max(n, 0)), u'\0');
+    if (n > 0)
+        MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), w.data(), n);
+    if (!w.empty() && w.front() == u'\xFEFF')
+        w.erase(0, 1);
+    return CString(std::move(w));
+}
+
+CString CProtocolBase::FreeCasePath(const CString& path) {
+    auto exists = [](const CString& p) {
+        std::error_code ec;
+        return std::filesystem::exists(std::filesystem::path(p.ToUtf8()), ec);
+    };
+    if (!exists(path))
+        return path;
+    const int dot = path.ReverseFind(u'.');
+    const int slash = path.ReverseFind(u'/');
+    const CString stem = dot > slash ? path.Left(dot) : path;
+    const CString ext = dot > slash ? path.Mid(dot) : CString();
+    for (int n = 2; n < 1000; ++n) {
+        CString candidate;
+        candidate.Format(u"%s-%d%s", stem, n, ext);
+        if (!exists(candidate))
+            return candidate;
+    }
+    return path;
+}
+
+bool CProtocolBase::SaveCaseWhole(const CString& path, const std::function<bool(const CString& file)>& write) {
+    namespace fs = std::filesystem;
+    if (!kvdev::MakeFoldersFor(path))
+        return false;
+    const int slash = path.ReverseFind(u'/');
+    const int dot = path.ReverseFind(u'.');
+    const CString folder = slash >= 0 ? path.Left(slash + 1) : CString();
+    const CString stem = path.Mid(slash + 1, (dot > slash ? dot : path.GetLength()) - slash - 1);
+    kv::RemoveStaleTemporaries(slash > 0 ? path.Left(slash) : slash == 0 ? CString(u"/") : CString(u"."));
+    // A dot file: no case list shows it while it is written.
+    const CString temp = folder + u"." + stem + u".part";
+    const fs::path tempFile(temp.ToUtf8()), tempSide(SpO2SidePath(temp).ToUtf8());
+    const fs::path caseFile(path.ToUtf8()), sideFile(SpO2SidePath(path).ToUtf8());
+    std::error_code ec;
+    auto discard = [&] {
+        fs::remove(tempFile, ec);
+        fs::remove(tempSide, ec);
+    };
+    discard();
+    bool ok = false;
+    try {
+        ok = write(temp);
+    } catch (...) {
+        ok = false;
+    }
+    // On the disk before the renames, so a power loss cannot leave a renamed
+    // but empty case; the folder after them.
+    const bool hasSide = ok && fs::exists(tempSide, ec);
+    if (ok)
+        ok = kv::SyncFileToDisk(temp) && (!hasSide || kv::SyncFileToDisk(SpO2SidePath(temp)));
+    if (ok && hasSide) {
+        fs::rename(tempSide, sideFile, ec);
+        ok = !ec;
+    }
+    if (ok) {
+        fs::rename(tempFile, caseFile, ec);
+        ok = !ec;
+    }
+    if (ok)
+        kv::SyncFolderOfFile(path);
+    if (!ok)
+        discard();
+    return ok;
 }

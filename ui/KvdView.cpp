@@ -71,6 +71,10 @@ BEGIN_MESSAGE_MAP(CKvdView, CScrollView)
     ON_COMMAND(ID_STATISTICS, &CKvdView::OnStatistics)
     ON_COMMAND(ID_CONFIG_INFO, &CKvdView::OnConfigInfo)
     ON_COMMAND(ID_SHOW_SPO2_TREND, &CKvdView::OnShowSpO2Trend)
+    ON_COMMAND(ID_FILE_PRINT_SETUP, &CKvdView::OnFilePrintSetup)
+    ON_COMMAND(ID_FILE_PRINT, &CView::OnFilePrint)
+    ON_COMMAND(ID_FILE_PRINT_DIRECT, &CView::OnFilePrintDirect)
+    ON_COMMAND(ID_FILE_PRINT_PREVIEW, &CView::OnFilePrintPreview)
     ON_COMMAND(ID_FILE_PREVIEW_CASE, &CKvdView::OnFilePreviewCase)
     ON_UPDATE_COMMAND_UI_RANGE(ID_SHOW_TREND, ID_CONFIG_INFO, &CKvdView::OnUpdateCaseCommand)
     ON_UPDATE_COMMAND_UI(ID_PATIENT_DATA, &CKvdView::OnUpdateCaseCommand)
@@ -215,12 +219,13 @@ CString CKvdView::CaseTitle() const {
     const CDeviceController* c = Controller();
     if (!c) return CString();
     const DeviceParams& h = c->header;
-    CString s, part;
-    s.Format(u"Patient:   %s", h.Name);
-    part.Format(u"ID:   %s", h.ID);
-    s += u"   " + part + u"   ";
-    part.Format(u"Test date: %d/%d/%d %d:%d", h.YearBegin, h.MonthBegin, h.DayBegin, h.HourBegin, h.MinBegin);
-    return s + part;
+    // The labels are the language's ("Patient:", "ID:", "Test date:" in
+    // English); the spacing and the numbers are the program's own.
+    auto label = [](const char16_t* key) { return g_Language.Translate(u"Menu Setting", key); };
+    CString date;
+    date.Format(u"%d/%d/%d %d:%d", h.YearBegin, h.MonthBegin, h.DayBegin, h.HourBegin, h.MinBegin);
+    return label(u"IDS_TITLE_PATIENT") + u"   " + h.Name + u"   " + label(u"IDS_TITLE_ID") + u"   " + h.ID + u"   " +
+           label(u"IDS_TITLE_TEST_DATE") + u" " + date;
 }
 
 void CKvdView::DrawLogo(CDC* dc) {
@@ -342,7 +347,13 @@ void CKvdView::OnOpenData() {
     CDeviceController* c = Controller();
     if (!c) return;
     if (CaseShown() && m_pGraphPanel) {
-        c->SaveReadings();
+        // Edits that cannot be written stay with the case on screen, and so
+        // does the path the case dialogs work on (the open-data dialog set it
+        // to its choice).
+        if (!GetDocument()->SaveCaseReadings()) {
+            if (g_pConfig) g_pConfig->m_strCasePath = c->casePath;
+            return;
+        }
         if (m_pGraphPanel->m_pTrend) m_pGraphPanel->m_pTrend->DestroyScrollBars();
         m_pGraphPanel->SetKind(GRAPH_TREND);
         ShowBandControls(false, false, false);

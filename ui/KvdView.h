@@ -7,24 +7,15 @@
 #include <memory>
 #include <vector>
 
+#include "casefile/ReportData.h"
 #include "charts/GraphPanel.h"
+#include "platform/GlobalMemory.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gui/Frame.h"
 #include "controls/ImageButton.h"
 
 class CKvdDoc;
 class CDeviceController;
-class ReportData;
-struct ReportPatientInfo;
-struct ReportStatistics;
-struct ReportSummary;
-struct ReportReadings;
-struct ReportHistogram;
-struct ReportPie;
-struct CorrelationData;
-struct ReportFrequency;
-struct ReportPrMapPp;
-struct ReportSpO2Data;
 
 // Band limits per period: [0 whole test, 1 daytime, 2 night][0 systolic upper,
 // 1 systolic lower, 2 diastolic upper, 3 diastolic lower, 4 pulse upper, 5 pulse lower].
@@ -108,6 +99,8 @@ public:
     // Routed here so that it is enabled with a case; it does nothing.
     void OnFilePreviewCase() {}
     const CString& TypedKeys() const { return m_strTypedKeys; }
+    // Print setup: the stored printer choice, the dialog, the new choice stored.
+    void OnFilePrintSetup();
 
     CGraphPanel* GetGraphPanel() const { return m_pGraphPanel; }
     const ReferenceBands& Bands() const { return m_Bands; }
@@ -155,6 +148,9 @@ protected:
     void OnPeriodClicked(UINT id);
     void OnBandEdit(UINT id);
 
+    // The printer selection of print setup, also the application's (which owns the blocks).
+    HGLOBAL m_hDevMode = nullptr;
+    HGLOBAL m_hDevNames = nullptr;
     CDC m_dcMem;
     CBitmap m_bmpMem;
     bool m_bMemReady = false;
@@ -176,6 +172,12 @@ protected:
 
     DECLARE_MESSAGE_MAP()
 };
+
+// Both blocks of a named printer's settings; FALSE when there is no such printer.
+BOOL GetPrinterDevice(LPCTSTR printerName, HGLOBAL* devNames, HGLOBAL* devMode);
+// A new movable, zero-initialised block with the same bytes; null for a null
+// source or when the allocation fails.
+HGLOBAL CopyGlobalHandle(HGLOBAL source);
 
 // Alternates with each press of the trend-mode button; TRUE at start (bars first).
 extern BOOL s_bTrendBars;

@@ -658,6 +658,8 @@ struct CDC::Impl {
     bool external = false;
     bool memory = false;
     std::unique_ptr<QPrinter> printer;
+    QPrinter* borrowed = nullptr;  // a printer someone else owns (a print preview's)
+    QPrinter* Printer() const { return printer ? printer.get() : borrowed; }
     bool inDoc = false;
     int pages = 0;
     DcState st;
@@ -901,8 +903,9 @@ void CDC::Detach() {
         d->external = false;
     }
     d->EndOwn();
-    if (d->printer) {
+    if (d->printer || d->borrowed) {
         d->printer.reset();
+        d->borrowed = nullptr;
         d->inDoc = false;
     }
     d->device = nullptr;
@@ -947,14 +950,23 @@ BOOL CDC::CreateDC(LPCTSTR driver, LPCTSTR device, LPCTSTR output, const DEVMODE
     return TRUE;
 }
 
+BOOL CDC::AttachPrinter(QPrinter* printer) {
+    Detach();
+    if (!printer) return FALSE;
+    d->borrowed = printer;
+    d->device = printer;
+    m_hDC = reinterpret_cast<HDC>(this);
+    return TRUE;
+}
+
 BOOL CDC::DeleteDC() {
-    if (!m_hDC && !d->painter && !d->printer) return FALSE;
-    if (d->printer && d->inDoc) AbortDoc();
+    if (!m_hDC && !d->painter && !d->Printer()) return FALSE;
+    if (d->Printer() && d->inDoc) AbortDoc();
     Detach();
     return TRUE;
 }
 
-BOOL CDC::IsPrinting() const { return d->printer != nullptr; }
+BOOL CDC::IsPrinting() const { return d->Printer() != nullptr; }
 QPainter* CDC::Painter() const { return d->painter; }
 
 QPainter* CDC::PreparedPainter() {
@@ -963,11 +975,11 @@ QPainter* CDC::PreparedPainter() {
     return d->painter;
 }
 QImage* CDC::TargetImage() const { return d->image; }
-QPrinter* CDC::Printer() const { return d->printer.get(); }
+QPrinter* CDC::Printer() const { return d->Printer(); }
 
 int CDC::GetDeviceCaps(int index) const {
-    if (d->printer) {
-        QPrinter& p = *d->printer;
+    if (d->Printer()) {
+        QPrinter& p = *d->Printer();
         const QRect page = p.pageLayout().paintRectPixels(p.resolution());
         const QRect paper = p.pageLayout().fullRectPixels(p.resolution());
         switch (index) {
@@ -1022,13 +1034,13 @@ int CDC::GetDeviceCaps(int index) const {
 
 int CDC::StartDoc(LPDOCINFO info) {
     if (m_recorder) Record("StartDoc", Join({info && info->lpszDocName ? CString(info->lpszDocName) : CString()}));
-    if (!d->printer || d->inDoc) return SP_ERROR;
-    if (info && info->lpszDocName) d->printer->setDocName(QString::fromUtf16(info->lpszDocName));
+    if (!d->Printer() || d->inDoc) return SP_ERROR;
+    if (info && info->lpszDocName) d->Printer()->setDocName(QString::fromUtf16(info->lpszDocName));
     if (info && info->lpszOutput && *info->lpszOutput) {
-        d->printer->setOutputFormat(QPrinter::PdfFormat);
-        d->printer->setOutputFileName(QString::fromUtf16(info->lpszOutput));
+        d->Printer()->setOutputFormat(QPrinter::PdfFormat);
+        d->Printer()->setOutputFileName(QString::fromUtf16(info->lpszOutput));
     }
-    if (!d->Begin(d->printer.get())) return SP_ERROR;
+    if (!d->Begin(d->Printer())) return SP_ERROR;
     d->inDoc = true;
     d->pages = 0;
     return 1;
@@ -1042,20 +1054,20 @@ int CDC::StartDoc(LPCTSTR docName) {
 
 int CDC::StartPage() {
     if (m_recorder) Record("StartPage", "");
-    if (!d->printer || !d->inDoc) return SP_ERROR;
-    if (d->pages > 0 && !d->printer->newPage()) return SP_ERROR;
+    if (!d->Printer() || !d->inDoc) return SP_ERROR;
+    if (d->pages > 0 && !d->Printer()->newPage()) return SP_ERROR;
     ++d->pages;
     return 1;
 }
 
 int CDC::EndPage() {
     if (m_recorder) Record("EndPage", "");
-    return d->printer && d->inDoc ? 1 : SP_ERROR;
+    return d->Printer() && d->inDoc ? 1 : SP_ERROR;
 }
 
 int CDC::EndDoc() {
     if (m_recorder) Record("EndDoc", "");
-    if (!d->printer || !d->inDoc) return SP_ERROR;
+    if (!d->Printer() || !d->inDoc) return SP_ERROR;
     d->inDoc = false;
     const bool ok = d->own && d->own->end();
     d->own.reset();
@@ -1065,13 +1077,13 @@ int CDC::EndDoc() {
 
 int CDC::AbortDoc() {
     if (m_recorder) Record("AbortDoc", "");
-    if (!d->printer || !d->inDoc) return SP_ERROR;
-    const bool aborted = d->printer->abort();
+    if (!d->Printer() || !d->inDoc) return SP_ERROR;
+    const bool aborted = d->Printer()->abort();
     d->inDoc = false;
     d->EndOwn();
     // A file output that could not be cancelled on the way is removed, so an
     // aborted report never looks like a finished one.
-    if (!aborted && !d->printer->outputFileName().isEmpty()) QFile::remove(d->printer->outputFileName());
+    if (!aborted && !d->Printer()->outputFileName().isEmpty()) QFile::remove(d->Printer()->outputFileName());
     return 1;
 }
 

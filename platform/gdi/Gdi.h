@@ -228,6 +228,9 @@ public:
     // written instead of printing. The DEVMODE supplies paper, orientation, copies
     // and (dmPrintQuality > 0) the resolution in dots per inch.
     BOOL CreateDC(LPCTSTR driver, LPCTSTR device, LPCTSTR output, const DEVMODE* devMode);
+    // A printer DC on a printer someone else owns (a print preview's pages);
+    // the printer must outlive the DC.
+    BOOL AttachPrinter(QPrinter* printer);
     BOOL DeleteDC();
     BOOL IsPrinting() const;
     QPainter* Painter() const;

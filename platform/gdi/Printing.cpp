@@ -10,6 +10,9 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
@@ -80,13 +83,60 @@ void DEVMODE::SetDeviceName(const CString& name) {
     dmDeviceName[i] = 0;
 }
 
-std::vector<CString> EnumPrinterNames() {
-    std::vector<CString> r;
-    for (const QString& n : QPrinterInfo::availablePrinterNames()) r.push_back(C(n));
+namespace {
+std::mutex g_listLock;
+std::optional<std::vector<PrinterInfo>> g_listOverride;
+
+PrinterInfo InfoOf(const QPrinterInfo& q) {
+    PrinterInfo p;
+    p.name = C(q.printerName());
+    p.driver = C(q.makeAndModel());
+    p.port = C(q.location());
+    const short code = PaperCodeFromPageSize(q.defaultPageSize());
+    p.defaultPaper = code > 0 ? code : DMPAPER_A4;
+    p.isDefault = q.isDefault();
+    return p;
+}
+}  // namespace
+
+void SetPrinterListOverride(std::optional<std::vector<PrinterInfo>> printers) {
+    std::lock_guard<std::mutex> lock(g_listLock);
+    g_listOverride = std::move(printers);
+}
+
+std::vector<PrinterInfo> EnumPrinters() {
+    {
+        std::lock_guard<std::mutex> lock(g_listLock);
+        if (g_listOverride) return *g_listOverride;
+    }
+    std::vector<PrinterInfo> r;
+    for (const QPrinterInfo& q : QPrinterInfo::availablePrinters()) r.push_back(InfoOf(q));
     return r;
 }
 
-CString GetDefaultPrinterName() { return C(QPrinterInfo::defaultPrinterName()); }
+BOOL GetPrinterInfo(LPCTSTR printerName, PrinterInfo* info) {
+    if (!printerName || !*printerName) return FALSE;
+    for (const PrinterInfo& p : EnumPrinters())
+        if (p.name == CString(printerName)) {
+            if (info) *info = p;
+            return TRUE;
+        }
+    return FALSE;
+}
+
+std::vector<CString> EnumPrinterNames() {
+    std::vector<CString> r;
+    for (const PrinterInfo& p : EnumPrinters()) r.push_back(p.name);
+    return r;
+}
+
+CString GetDefaultPrinterName() {
+    const std::vector<PrinterInfo> all = EnumPrinters();
+    for (const PrinterInfo& p : all)
+        if (p.isDefault) return p.name;
+    // CUPS without a default queue: the first one, as the print dialog would offer it.
+    return all.empty() ? CString() : all.front().name;
+}
 
 QPageSize PageSizeFromPaperCode(short code) {
     if (code <= 0) return QPageSize();
@@ -103,15 +153,12 @@ short PaperCodeFromPageSize(const QPageSize& size) {
 }
 
 BOOL GetPrinterDevMode(LPCTSTR printerName, DEVMODE* dm) {
-    if (!printerName || !dm) return FALSE;
-    const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromUtf16(printerName));
-    if (info.isNull()) return FALSE;
+    PrinterInfo info;
+    if (!dm || !GetPrinterInfo(printerName, &info)) return FALSE;
     *dm = DEVMODE{};
     dm->SetDeviceName(CString(printerName));
     dm->dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_COPIES;
-    const QPageSize def = info.defaultPageSize();
-    const short code = PaperCodeFromPageSize(def);
-    dm->dmPaperSize = code > 0 ? code : DMPAPER_A4;
+    dm->dmPaperSize = info.defaultPaper;
     dm->dmOrientation = DMORIENT_PORTRAIT;
     dm->dmCopies = 1;
     return TRUE;
@@ -173,9 +220,10 @@ namespace {
 // Paper sizes offered in the dialog, in the order a clinic meets them.
 const short kOfferedPapers[] = {DMPAPER_A4, DMPAPER_B5, DMPAPER_LETTER, DMPAPER_A5, DMPAPER_A3, DMPAPER_LEGAL, DMPAPER_B4};
 
-INT_PTR BuiltInDialog(DEVMODE& dm, BOOL setupOnly, QWidget* owner) {
+INT_PTR BuiltInDialog(DEVMODE& dm, BOOL setupOnly, QWidget* owner, CString* pdfFile) {
     const std::vector<CString> printers = EnumPrinterNames();
-    if (printers.empty()) {
+    const bool offerPdf = !setupOnly && pdfFile;
+    if (printers.empty() && !offerPdf) {
         // Through the program's message boxes, so that scripted tests can answer it.
         AfxMessageBox(u"No printer is installed.", MB_OK | MB_ICONEXCLAMATION);
         return IDCANCEL;
@@ -187,9 +235,31 @@ INT_PTR BuiltInDialog(DEVMODE& dm, BOOL setupOnly, QWidget* owner) {
     auto* form = new QFormLayout;
     auto* printer = new QComboBox;
     for (const CString& n : printers) printer->addItem(Q(n));
+    const QString pdfEntry = QCoreApplication::translate("Print", "PDF file");
+    if (offerPdf) printer->addItem(pdfEntry);
     const int at = printer->findText(Q(dm.DeviceName()));
     printer->setCurrentIndex(at >= 0 ? at : std::max(0, printer->findText(Q(GetDefaultPrinterName()))));
     form->addRow(QCoreApplication::translate("Print", "Printer:"), printer);
+    QLineEdit* file = nullptr;
+    if (offerPdf) {
+        file = new QLineEdit(pdfFile->IsEmpty() ? QDir::home().filePath(QStringLiteral("Korveld.pdf")) : Q(*pdfFile));
+        auto* browse = new QPushButton(QCoreApplication::translate("Print", "Browse..."));
+        QObject::connect(browse, &QPushButton::clicked, &dlg, [&dlg, file] {
+            const QString f = QFileDialog::getSaveFileName(&dlg, QString(), file->text(), QStringLiteral("PDF (*.pdf)"));
+            if (!f.isEmpty()) file->setText(f);
+        });
+        auto* row = new QHBoxLayout;
+        row->addWidget(file);
+        row->addWidget(browse);
+        form->addRow(QCoreApplication::translate("Print", "File:"), row);
+        auto follow = [printer, file, browse, pdfEntry] {
+            const bool pdf = printer->currentText() == pdfEntry;
+            file->setEnabled(pdf);
+            browse->setEnabled(pdf);
+        };
+        QObject::connect(printer, &QComboBox::currentIndexChanged, &dlg, follow);
+        follow();
+    }
     auto* paper = new QComboBox;
     for (short code : kOfferedPapers) paper->addItem(PageSizeFromPaperCode(code).name(), static_cast<int>(code));
     const int p = paper->findData(static_cast<int>(dm.dmPaperSize));
@@ -212,8 +282,14 @@ INT_PTR BuiltInDialog(DEVMODE& dm, BOOL setupOnly, QWidget* owner) {
     auto* v = new QVBoxLayout(&dlg);
     v->addLayout(form);
     v->addWidget(buttons);
+    // Over the window that opened it.
+    dlg.adjustSize();
+    if (owner) dlg.move(owner->window()->frameGeometry().center() - QPoint(dlg.width() / 2, dlg.height() / 2));
     if (dlg.exec() != QDialog::Accepted) return IDCANCEL;
-    dm.SetDeviceName(C(printer->currentText()));
+    const bool toPdf = offerPdf && printer->currentText() == pdfEntry;
+    if (offerPdf) *pdfFile = toPdf ? C(file->text().trimmed()) : CString();
+    if (toPdf && pdfFile->IsEmpty()) return IDCANCEL;
+    if (!toPdf) dm.SetDeviceName(C(printer->currentText()));
     dm.dmPaperSize = static_cast<short>(paper->currentData().toInt());
     dm.dmOrientation = landscape->isChecked() ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
     dm.dmFields |= DM_PAPERSIZE | DM_ORIENTATION;
@@ -222,12 +298,12 @@ INT_PTR BuiltInDialog(DEVMODE& dm, BOOL setupOnly, QWidget* owner) {
 
 }  // namespace
 
-INT_PTR RunPrintDialog(DEVMODE& dm, BOOL setupOnly, QWidget* owner) {
+INT_PTR RunPrintDialog(DEVMODE& dm, BOOL setupOnly, QWidget* owner, CString* pdfFile) {
     PrintDialogHandler h;
     {
         std::lock_guard<std::mutex> lock(g_handlerLock);
         h = g_handler;
     }
-    if (h) return h(dm, setupOnly);
-    return BuiltInDialog(dm, setupOnly, owner);
+    if (h) return h(dm, setupOnly, pdfFile);
+    return BuiltInDialog(dm, setupOnly, owner, pdfFile);
 }

@@ -3,6 +3,7 @@
 // name) and the print-setup dialog. Paper codes are the classic numbers
 // (1 letter, 9 A4, 13 B5 JIS ...), carried through QPageSize's Windows ids.
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/CString.h"
@@ -54,6 +55,21 @@ struct DEVMODE {
 };
 using LPDEVMODE = DEVMODE*;
 
+// A printer as the layer lists it: CUPS queues through Qt's printer list.
+struct PrinterInfo {
+    CString name;
+    CString driver;  // make and model
+    CString port;    // location
+    short defaultPaper = DMPAPER_A4;
+    bool isDefault = false;
+};
+std::vector<PrinterInfo> EnumPrinters();
+// FALSE when no printer of that name exists.
+BOOL GetPrinterInfo(LPCTSTR printerName, PrinterInfo* info);
+// Replaces the system's printer list (tests: printers that need no spooler);
+// an empty optional brings the system's back.
+void SetPrinterListOverride(std::optional<std::vector<PrinterInfo>> printers);
+
 // Names of the installed printers, and the default one (empty when none).
 std::vector<CString> EnumPrinterNames();
 CString GetDefaultPrinterName();
@@ -78,12 +94,14 @@ void SelectAppPrinter(const DEVMODE& devMode);
 void ClearAppPrinterSelection();
 
 // The print dialog: with setupOnly it chooses printer, paper and orientation;
-// otherwise it is the dialog shown before printing. devMode carries the
-// starting choice in and the user's choice out; IDOK (1) or IDCANCEL (2).
-// With no printer installed it tells the user so and returns IDCANCEL.
-INT_PTR RunPrintDialog(DEVMODE& devMode, BOOL setupOnly, QWidget* owner = nullptr);
+// otherwise it is the dialog shown before printing, which with `pdfFile` also
+// offers a PDF file in place of a printer (the path comes back there; empty
+// for a printer). devMode carries the starting choice in and the user's
+// choice out; IDOK (1) or IDCANCEL (2). With no printer installed and no PDF
+// offered it tells the user so and returns IDCANCEL.
+INT_PTR RunPrintDialog(DEVMODE& devMode, BOOL setupOnly, QWidget* owner = nullptr, CString* pdfFile = nullptr);
 
 // Replaces the dialog (tests, a scripted driver); an empty function restores the
 // built-in one. The handler gets the same arguments and returns the result.
-using PrintDialogHandler = std::function<INT_PTR(DEVMODE& devMode, BOOL setupOnly)>;
+using PrintDialogHandler = std::function<INT_PTR(DEVMODE& devMode, BOOL setupOnly, CString* pdfFile)>;
 void SetPrintDialogHandler(PrintDialogHandler handler);

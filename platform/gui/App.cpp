@@ -36,6 +36,7 @@ void ReleaseDocTemplates(CWinApp* app);  // with the frames
 
 CWinApp::~CWinApp() {
     kv::ReleaseDocTemplates(this);
+    ReleasePrinterSelection();
     if (g_app == this) g_app = nullptr;
 }
 

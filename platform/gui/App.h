@@ -6,10 +6,12 @@
 #include <memory>
 #include <vector>
 
+#include "platform/GlobalMemory.h"
 #include "platform/gui/Wnd.h"
 
 class CDocTemplate;
 class CDocument;
+struct PRINTDLG;
 
 class CWinApp : public CCmdTarget {
 public:
@@ -57,11 +59,23 @@ public:
     // Program arguments after the program name (set by the program's entry).
     std::vector<CString> m_args;
 
+    // The printer selection that printing and print preview use. The
+    // application owns its blocks; a new selection frees the old ones once.
+    void SelectPrinter(HGLOBAL devNames, HGLOBAL devMode, BOOL freeOld = TRUE);
+    // The selection (the default printer's settings when none was made yet);
+    // FALSE without any printer. The blocks stay the application's.
+    BOOL GetPrinterDeviceDefaults(PRINTDLG* pd);
+    // The framework's print setup (57606).
+    void OnFilePrintSetup();
+    HGLOBAL m_hDevMode = nullptr;
+    HGLOBAL m_hDevNames = nullptr;
+
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* info) override;
     HICON LoadIcon(UINT) const { return nullptr; }
     HCURSOR LoadStandardCursor(int shape) const;
 
 private:
+    void ReleasePrinterSelection();
     std::vector<CString> m_recent;
     UINT m_maxMru = 0;
     CString m_profilePath;

@@ -635,6 +635,7 @@ void CScrollView::ScrollToPosition(POINT pt) {
 }
 
 void CScrollView::OnPrepareDC(CDC* dc, void*) {
+    if (dc && dc->IsPrinting()) return;  // a page starts at the document's origin
     const CPoint p = GetScrollPosition();
     if (dc) dc->SetViewportOrg(-p.x, -p.y);
 }

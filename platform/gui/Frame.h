@@ -19,6 +19,7 @@ class CDocument;
 class CView;
 class CFrameWnd;
 class CDocTemplate;
+struct CPrintInfo;
 
 // ---- run-time classes (what the document template creates) ----------------------
 struct CRuntimeClass {
@@ -262,6 +263,19 @@ public:
     virtual void OnUpdate(CView* sender, LPARAM hint, CObject* pHint) { Invalidate(); }
     virtual void OnPrepareDC(CDC* dc, void* printInfo = nullptr) {}
     CFrameWnd* GetParentFrame() const;
+
+    // Printing: the print dialog (or the application's printer for a direct
+    // print and the preview), then every page through OnPrint, which paints
+    // OnDraw into the printer DC.
+    virtual BOOL OnPreparePrinting(CPrintInfo* info) { return DoPreparePrinting(info); }
+    virtual void OnBeginPrinting(CDC* dc, CPrintInfo* info) {}
+    virtual void OnEndPrinting(CDC* dc, CPrintInfo* info) {}
+    virtual void OnPrint(CDC* dc, CPrintInfo* info) { OnDraw(dc); }
+    BOOL DoPreparePrinting(CPrintInfo* info);
+    // The framework's print (57607), direct print (57608) and print preview (57609).
+    void OnFilePrint();
+    void OnFilePrintDirect();
+    void OnFilePrintPreview();
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* info) override;
 
     CDocument* m_pDocument = nullptr;
@@ -270,6 +284,8 @@ protected:
     void OnPaint() override;
     int OnCreate(LPCREATESTRUCT cs) override;
     void OnDestroy() override;
+    BOOL PrintPages(CDC& dc, CPrintInfo& info);
+    void PrintTo(BOOL direct);
     friend class CFrameWnd;
 };
 

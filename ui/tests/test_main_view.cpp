@@ -19,17 +19,20 @@
 #include "config/ConfigManagers.h"
 #include "config/Language.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/Printing.h"
+#include "platform/gui/Print.h"
+#include "config/IniFile.h"
+#include <QPrinter>
 #include "platform/gui/ModalDriver.h"
 #include "res/CommandIds.h"
 #include "ui/KvdDoc.h"
 #include "ui/KvdView.h"
 #include "ui/MainFrames.h"
+#include "tests/support/KvTestSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-inline void PrintTo(const CString& s, std::ostream* os) { *os << '"' << s.ToUtf8() << '"'; }
 
 fs::path Fixture(const char* name) { return fs::path(KORVELD_SOURCE_DIR) / "ui" / "tests" / "data" / name; }
 
@@ -77,11 +80,9 @@ class MainViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
         kv::EnsureApplication();
-        char tmpl[] = "/tmp/kv-view-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        fs::create_directory_symlink(fs::path(KORVELD_TEST_APP_DIR) / "Language", dir / "Language");
-        fs::create_directory_symlink(fs::path(KORVELD_TEST_APP_DIR) / "res", dir / "res");
+        dir = kvtest::MakeTempDir("kv-view");
+        ASSERT_FALSE(dir.empty());
+        kvtest::LinkAppFolder(dir, {"Language", "res"});
         fs::create_directory(dir / "cases");
         fs::copy_file(Fixture("r4_day.kvc"), dir / "cases" / "r4_day.kvc");
         fs::copy_file(fs::path(KORVELD_SOURCE_DIR) / "casefile" / "tests" / "data" / "r4_long.kvc",
@@ -285,6 +286,43 @@ TEST_F(MainViewTest, OpeningASecondCaseResetsTheBandControlsAndKeepsTheBandTable
     EXPECT_EQ(text, CString(u"100"));
     EXPECT_EQ(view.Bands()[0][1], 110) << "the band table keeps its values";
     EXPECT_EQ(view.GetGraphPanel()->GetKind(), GRAPH_TREND);
+}
+
+// Edits that cannot be written into the open case file keep that case on
+// screen when another is chosen, so nothing the user did is lost.
+TEST_F(MainViewTest, OpeningAnotherCaseKeepsTheOpenOneWhenItsEditsCannotBeSaved) {
+    CKvdDoc doc;
+    WatchedView view;
+    MakeView(view, doc);
+    ExpectChoice(u"r4_day.kvc");
+    view.OnOpenData();
+    ASSERT_TRUE(g_pConfig->m_bCaseShown);
+    CDeviceController* c = doc.m_pController;
+    const size_t readings = c->allReadings.size();
+    ASSERT_GT(readings, 0u);
+    c->allReadings[0].included = 0;
+    c->allReadings[0].comment = u"moved";
+    const CString path = g_pConfig->m_strCasePath;
+    // A folder where the case file was: nothing can be written there.
+    fs::remove(fs::path(path.ToUtf8()));
+    fs::create_directories(fs::path(path.ToUtf8()) / "inside");
+
+    ExpectChoice(u"r4_long.kvc");
+    driver.ExpectMessageBox(g_Language.Translate(u"Case Setting", u"IDS_CASE_SAVE_FAULT") + u"\r\n" + path);
+    view.OnOpenData();
+    EXPECT_EQ(g_pConfig->m_strCasePath, path) << "the open case stays";
+    EXPECT_EQ(c->allReadings.size(), readings);
+    EXPECT_EQ(c->allReadings[0].included, 0);
+    EXPECT_EQ(c->allReadings[0].comment, CString(u"moved"));
+
+    // Once the file can be written again, the next choice saves and opens.
+    fs::remove_all(fs::path(path.ToUtf8()));
+    fs::copy_file(Fixture("r4_day.kvc"), fs::path(path.ToUtf8()));
+    ExpectChoice(u"r4_long.kvc");
+    view.OnOpenData();
+    EXPECT_NE(g_pConfig->m_strCasePath, path);
+    CIniFile ini(path);
+    EXPECT_EQ(ini.GetString(u"TEST 1", u"C1", u""), CString(u"moved"));
 }
 
 TEST_F(MainViewTest, TheMainWindowShowsAnOpenedCase) {
@@ -626,4 +664,160 @@ TEST_F(MainViewTest, TheSpO2ButtonWithoutSpO2SamplesSaysSoAndChangesNothing) {
     view.OnShowSpO2Trend();
     EXPECT_EQ(driver.Pending(), 0u);
     EXPECT_EQ(view.GetGraphPanel()->GetKind(), GRAPH_TREND);
+}
+
+namespace {
+
+// Two printers that need no spooler, the first the default.
+const std::vector<PrinterInfo> kPrinters = {
+    {u"Ward-Laser", u"Laser 4000", u"ward 3", DMPAPER_A4, true},
+    {u"Office-Inkjet", u"Inkjet 20", u"office", DMPAPER_LETTER, false},
+};
+
+class PrintSetupTest : public MainViewTest {
+protected:
+    void SetUp() override {
+        MainViewTest::SetUp();
+        SetPrinterListOverride(kPrinters);
+    }
+    void TearDown() override {
+        SetPrintDialogHandler({});
+        kv::SetPrintPreviewHandler({});
+        SetPrinterListOverride(std::nullopt);
+        ClearAppPrinterSelection();
+        MainViewTest::TearDown();
+    }
+    std::string Stored(const char16_t* key) {
+        CIniFile ini(CString::FromUtf8((dir / "Cnf.start").string()));
+        return ini.GetString(u"START", key, u"(none)").ToUtf8();
+    }
+    CWinApp app{u"Korveld"};
+};
+
+// The PDF's first page box: "[0 0 w h]".
+std::string MediaBox(const fs::path& pdf) {
+    std::ifstream in(pdf, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = bytes.find("/MediaBox");
+    if (at == std::string::npos) return {};
+    const size_t open = bytes.find('[', at), close = bytes.find(']', at);
+    return bytes.substr(open, close - open + 1);
+}
+
+}  // namespace
+
+TEST_F(PrintSetupTest, StartsOnTheDefaultPrinterWithTheStoredDefaultsAndStoresTheChoice) {
+    CKvdDoc doc;
+    WatchedView view;
+    MakeView(view, doc);
+    int shown = 0;
+    SetPrintDialogHandler([&](DEVMODE& dm, BOOL setupOnly, CString* pdf) -> INT_PTR {
+        ++shown;
+        EXPECT_TRUE(setupOnly);
+        EXPECT_EQ(pdf, nullptr) << "setup chooses a printer, never a file";
+        EXPECT_EQ(dm.DeviceName(), CString(u"Ward-Laser"));
+        EXPECT_EQ(dm.dmPaperSize, 10) << "the stored default paper";
+        EXPECT_EQ(dm.dmOrientation, DMORIENT_PORTRAIT);
+        dm.SetDeviceName(u"Office-Inkjet");
+        dm.dmOrientation = DMORIENT_LANDSCAPE;
+        dm.dmPaperSize = DMPAPER_B5;
+        return IDOK;
+    });
+    view.SendMessage(WM_COMMAND, MAKEWPARAM(ID_FILE_PRINT_SETUP, 0), 0);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(Stored(u"PaperSize"), "13");
+    EXPECT_EQ(Stored(u"Orientation"), "2");
+    EXPECT_EQ(Stored(u"DeviceName"), "Office-Inkjet");
+    PRINTDLG now;
+    ASSERT_TRUE(app.GetPrinterDeviceDefaults(&now));
+    EXPECT_EQ(kv::DevNamesDevice(now.hDevNames), CString(u"Office-Inkjet")) << "printing uses the choice";
+    EXPECT_EQ(kv::DevNamesDriver(now.hDevNames), CString(u"Inkjet 20"));
+    EXPECT_EQ(kv::DevNamesPort(now.hDevNames), CString(u"office"));
+
+    // The next setup opens on the stored choice; Cancel changes nothing.
+    SetPrintDialogHandler([&](DEVMODE& dm, BOOL, CString*) -> INT_PTR {
+        ++shown;
+        EXPECT_EQ(dm.DeviceName(), CString(u"Office-Inkjet"));
+        EXPECT_EQ(dm.dmOrientation, DMORIENT_LANDSCAPE);
+        EXPECT_EQ(dm.dmPaperSize, DMPAPER_B5);
+        dm.dmOrientation = DMORIENT_PORTRAIT;
+        return IDCANCEL;
+    });
+    view.SendMessage(WM_COMMAND, MAKEWPARAM(ID_FILE_PRINT_SETUP, 0), 0);
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(Stored(u"Orientation"), "2");
+    EXPECT_EQ(Stored(u"DeviceName"), "Office-Inkjet");
+}
+
+TEST_F(PrintSetupTest, AStoredPrinterThatIsGoneStartsFromTheDefaultWithTheStoredPaper) {
+    CKvdDoc doc;
+    WatchedView view;
+    MakeView(view, doc);
+    std::ofstream(dir / "Cnf.start") << "[START]\nPaperSize=9\nOrientation=2\nDeviceName=Gone\n";
+    int shown = 0;
+    SetPrintDialogHandler([&](DEVMODE& dm, BOOL setupOnly, CString*) -> INT_PTR {
+        ++shown;
+        EXPECT_TRUE(setupOnly);
+        EXPECT_EQ(dm.DeviceName(), CString(u"Ward-Laser"));
+        EXPECT_EQ(dm.dmPaperSize, DMPAPER_A4);
+        EXPECT_EQ(dm.dmOrientation, DMORIENT_LANDSCAPE);
+        return IDCANCEL;
+    });
+    view.SendMessage(WM_COMMAND, MAKEWPARAM(ID_FILE_PRINT_SETUP, 0), 0);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(Stored(u"DeviceName"), "Gone") << "cancelled: nothing stored";
+}
+
+TEST_F(PrintSetupTest, WithoutAnyPrinterThePrintDialogSaysSoAndNothingIsStored) {
+    SetPrinterListOverride(std::vector<PrinterInfo>{});
+    CKvdDoc doc;
+    WatchedView view;
+    MakeView(view, doc);
+    int shown = 0;
+    SetPrintDialogHandler([&](DEVMODE&, BOOL setupOnly, CString* pdf) -> INT_PTR {
+        ++shown;
+        EXPECT_FALSE(setupOnly) << "the print dialog, not the setup variant";
+        EXPECT_EQ(pdf, nullptr);
+        return IDOK;
+    });
+    view.SendMessage(WM_COMMAND, MAKEWPARAM(ID_FILE_PRINT_SETUP, 0), 0);
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(fs::exists(dir / "Cnf.start") && Stored(u"DeviceName") != "(none)");
+}
+
+TEST_F(PrintSetupTest, TheViewPrintsAndPreviewsItsChartToAPdfPageInTheChosenOrientation) {
+    CKvdDoc doc;
+    WatchedView view;
+    MakeView(view, doc);
+    ExpectChoice(u"r4_day.kvc");
+    view.OnOpenData();
+    const fs::path pdf = dir / "printed.pdf";
+    SetPrintDialogHandler([&](DEVMODE& dm, BOOL setupOnly, CString* file) -> INT_PTR {
+        EXPECT_FALSE(setupOnly);
+        if (!file) return IDCANCEL;
+        *file = CString::FromUtf8(pdf.string());
+        dm.dmOrientation = DMORIENT_LANDSCAPE;
+        dm.dmPaperSize = DMPAPER_A4;
+        dm.dmFields |= DM_ORIENTATION | DM_PAPERSIZE;
+        return IDOK;
+    });
+    view.SendMessage(WM_COMMAND, MAKEWPARAM(ID_FILE_PRINT, 0), 0);
+    ASSERT_TRUE(fs::exists(pdf));
+    EXPECT_GT(fs::file_size(pdf), 2000u) << "a page with the trend on it";
+    EXPECT_EQ(MediaBox(pdf), "[0 0 842.000000 595.000000]") << "A4 landscape";
+    fs::copy_file(pdf, fs::path(KORVELD_BINARY_DIR) / "main_view_printed.pdf", fs::copy_options::overwrite_existing);
+
+    // The preview paints the same page for the preview's printer.
+    const fs::path preview = dir / "preview.pdf";
+    int pages = 0;
+    kv::SetPrintPreviewHandler([&](QPrinter& printer, const std::function<void(QPrinter*)>& paint) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(preview.string()));
+        paint(&printer);
+        ++pages;
+    });
+    view.SendMessage(WM_COMMAND, MAKEWPARAM(ID_FILE_PRINT_PREVIEW, 0), 0);
+    EXPECT_EQ(pages, 1);
+    ASSERT_TRUE(fs::exists(preview));
+    EXPECT_GT(fs::file_size(preview), 2000u);
 }

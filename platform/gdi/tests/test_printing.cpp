@@ -47,7 +47,7 @@ TEST(PrintDialog, TheReplaceableHandlerChoosesPrinterPaperAndOrientation) {
     dm.SetDeviceName(CString(u"Ward printer"));
     dm.dmPaperSize = DMPAPER_A4SMALL;
     BOOL sawSetup = FALSE;
-    SetPrintDialogHandler([&](DEVMODE& m, BOOL setupOnly) -> INT_PTR {
+    SetPrintDialogHandler([&](DEVMODE& m, BOOL setupOnly, CString*) -> INT_PTR {
         sawSetup = setupOnly;
         EXPECT_EQ(m.DeviceName(), CString(u"Ward printer"));
         EXPECT_EQ(m.dmPaperSize, DMPAPER_A4SMALL);
@@ -61,7 +61,7 @@ TEST(PrintDialog, TheReplaceableHandlerChoosesPrinterPaperAndOrientation) {
     EXPECT_EQ(dm.dmOrientation, DMORIENT_LANDSCAPE);
     EXPECT_EQ(dm.dmPaperSize, DMPAPER_B5);
     EXPECT_EQ(dm.DeviceName(), CString(u"Clinic laser"));
-    SetPrintDialogHandler([](DEVMODE& m, BOOL) -> INT_PTR { return 2; });
+    SetPrintDialogHandler([](DEVMODE& m, BOOL, CString*) -> INT_PTR { return 2; });
     EXPECT_EQ(RunPrintDialog(dm, FALSE), 2);
     SetPrintDialogHandler({});
 }
