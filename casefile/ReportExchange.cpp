@@ -30,14 +30,20 @@ void WriteUtf16(std::ostream& out, const CString& s) {
     }
 }
 
-void WriteRef(std::ostream& out, const ReportReadingRef& r) {
-    for (int32_t v : {r.value, r.hour, r.minute, r.day, r.month, r.year}) Raw(out, v);
+void WriteRef(std::ostream& out, const ReportExtreme& r) {
+    for (int32_t v : {r.Value, r.Hour, r.Minute, r.Day, r.Month, r.Year}) Raw(out, v);
 }
 
-void WriteGroup(std::ostream& out, const ReportStatGroup& g) {
-    WriteRef(out, g.max);
-    WriteRef(out, g.min);
-    Raw(out, g.mean);
+void WriteGroup(std::ostream& out, const ReportStatBlock& g) {
+    WriteRef(out, g.Max);
+    WriteRef(out, g.Min);
+    Raw(out, g.Mean);
+}
+
+// int32 byte count, then the bytes as they stand (already 8-bit text).
+void WriteBytes(std::ostream& out, const std::string& s) {
+    Raw(out, static_cast<int32_t>(s.size()));
+    out.write(s.data(), static_cast<std::streamsize>(s.size()));
 }
 
 }  // namespace
@@ -69,83 +75,94 @@ void WriteBpReading(std::ostream& out, const BpReading& r) {
 }
 
 void WriteAnsiCriteria(std::ostream& out, const ReportSpO2Criteria& c) {
-    for (int32_t v : {c.maxTime, c.minTime, c.desaturation, c.maxDrop, c.minValue, c.maxValue, c.swingInd,
-                      c.criterialLevel})
+    for (int32_t v : {c.MaxTime, c.MinTime, c.Desaturation, c.MaxDrop, c.MinSpO2, c.MaxSpO2, c.SwingInd,
+                      c.CriterialLevel})
         Raw(out, v);
-    WriteAString(out, c.text);
+    WriteBytes(out, c.Text);
 }
 
-void WriteAnsiCriteria(std::ostream& out, const ReportPulseCriteria& c) {
-    for (int32_t v : {c.maxTime, c.minTime, c.desaturation, c.maxDrop, c.minValue, c.maxValue, c.swingInd})
-        Raw(out, v);
-    WriteAString(out, c.text);
+void WriteAnsiCriteria(std::ostream& out, const ReportPRCriteria& c) {
+    for (int32_t v : {c.MaxTime, c.MinTime, c.Desaturation, c.MaxDrop, c.MinPR, c.MaxPR, c.SwingInd}) Raw(out, v);
+    WriteBytes(out, c.Text);
 }
 
-void WriteSpO2Event(std::ostream& out, const ReportSpO2Event& e) { RawArray(out, e.values); }
+void WriteSpO2Event(std::ostream& out, const ReportSpO2Event& e) {
+    for (int32_t v : {e.StartValue, e.Flag, e.Start, e.End, e.Drop}) Raw(out, v);
+}
 
 void Write(std::ostream& out, const ReportPatientInfo& r) {
-    WriteWString(out, r.address);
-    WriteWString(out, r.phone);
-    WriteWString(out, r.race);
-    for (int32_t v : {r.birthYear, r.birthMonth, r.birthDay}) Raw(out, v);
-    WriteWString(out, r.sex);
-    for (int32_t v : {r.height, r.weight, r.age}) Raw(out, v);
-    for (const CString& s : r.texts) WriteWString(out, s);
-    WriteRef(out, r.sysMax);
-    WriteRef(out, r.sysMin);
-    Raw(out, r.sysMean);
-    WriteRef(out, r.diaMax);
-    WriteRef(out, r.diaMin);
-    Raw(out, r.diaMean);
-    RawArray(out, r.awakeMean);
-    RawArray(out, r.asleepMean);
-    RawArray(out, r.thresholds);
-    RawArray(out, r.values);
-    RawArray(out, r.limits);
-    RawArray(out, r.hourlyIndex);
-    Raw(out, r.oneMinusB1);
+    WriteWString(out, r.Address);
+    WriteWString(out, r.Phone);
+    WriteWString(out, r.Race);
+    for (int32_t v : {r.BirthYear, r.BirthMonth, r.BirthDay}) Raw(out, v);
+    WriteWString(out, r.SexText);
+    for (int32_t v : {r.Height, r.Weight, r.Age}) Raw(out, v);
+    for (const CString* s : {&r.Medications, &r.ReferringPhys, &r.InterprettingPhys, &r.Comments, &r.OutpatientNo,
+                             &r.AdmissionNo, &r.BedNo, &r.DepartmentNo, &r.Email})
+        WriteWString(out, *s);
+    WriteRef(out, r.MaxSys);
+    WriteRef(out, r.MinSys);
+    Raw(out, r.MeanSys);
+    WriteRef(out, r.MaxDia);
+    WriteRef(out, r.MinDia);
+    for (float v : {r.MeanDia, r.AwakeMeanSys, r.AwakeMeanDia, r.AsleepMeanSys, r.AsleepMeanDia}) Raw(out, v);
+    for (int32_t v : {r.AwakeSysLimit, r.AsleepSysLimit, r.AwakeDiaLimit, r.AsleepDiaLimit}) Raw(out, v);
+    for (double v : {r.AwakeSysLoad, r.AwakeDiaLoad, r.AsleepSysLoad, r.AsleepDiaLoad, r.AwakeSysCV, r.AwakeDiaCV,
+                     r.AsleepSysCV, r.AsleepDiaCV, r.AllSysCV, r.AllDiaCV, r.SysNightDip, r.DiaNightDip})
+        Raw(out, v);
+    for (int32_t v : {r.DipLowLimit, r.DipHighLimit, r.DayLoadLimit, r.NightLoadLimit}) Raw(out, v);
+    for (double v : {r.HourlyIndexSys, r.HourlyIndexDia, r.RegressionSlopeComplement}) Raw(out, v);
 }
 
-void Write(std::ostream& out, const ReportStatistics& r) {
-    Raw(out, r.includedCount);
-    Raw(out, r.readingCount);
-    Raw(out, r.includedRatio);
-    Raw(out, r.asleepCount);
-    Raw(out, r.awakeCount);
-    RawArray(out, r.thresholds);
-    for (const auto& g : r.groups) WriteGroup(out, g);
-    RawArray(out, r.values);
+void Write(std::ostream& out, const ReportPage2Data& r) {
+    Raw(out, r.ValidCount);
+    Raw(out, r.TotalCount);
+    Raw(out, r.ValidShare);
+    Raw(out, r.AsleepCount);
+    Raw(out, r.AwakeCount);
+    for (int32_t v : {r.AwakeSysLimit, r.AsleepSysLimit, r.AwakeDiaLimit, r.AsleepDiaLimit}) Raw(out, v);
+    for (const auto* groups : {&r.AllStats, &r.AwakeStats, &r.AsleepStats})
+        for (const auto& g : *groups) WriteGroup(out, g);
+    for (double v : {r.AwakeSysLoad, r.AwakeDiaLoad, r.AsleepSysLoad, r.AsleepDiaLoad, r.AllSysLoad, r.AllDiaLoad})
+        Raw(out, v);
+    for (const auto* a : {&r.AwakeSD, &r.AsleepSD, &r.AllSD, &r.AwakeSE, &r.AsleepSE, &r.AllSE, &r.AwakeCV,
+                          &r.AsleepCV, &r.AllCV})
+        RawArray(out, *a);
 }
 
-void Write(std::ostream& out, const ReportSummary& r) {
-    for (int32_t v : {r.durationHours, r.durationMinutes, r.includedCount}) Raw(out, v);
-    RawArray(out, r.thresholds);
-    RawArray(out, r.loads);
-    RawArray(out, r.means);
-    WriteWString(out, r.interpretation);
+void Write(std::ostream& out, const ReportPage3Data& r) {
+    for (int32_t v : {r.TestHours, r.TestMinutes, r.ValidCount, r.AwakeSysLimit, r.AsleepSysLimit, r.AwakeDiaLimit,
+                      r.AsleepDiaLimit})
+        Raw(out, v);
+    for (double v : {r.AwakeSysLoad, r.AwakeDiaLoad, r.AsleepSysLoad, r.AsleepDiaLoad}) Raw(out, v);
+    for (float v : {r.AwakeMeanSys, r.AwakeMeanDia, r.AwakeMeanPP, r.AwakeMeanPulse, r.AsleepMeanSys,
+                    r.AsleepMeanDia, r.AsleepMeanPP, r.AsleepMeanPulse})
+        Raw(out, v);
+    WriteWString(out, r.ClinicalInterp);
 }
 
 void Write(std::ostream& out, const ReportReadings& r) {
-    Raw(out, static_cast<int32_t>(r.readings.size()));
-    for (const auto& b : r.readings) WriteBpReading(out, b);
-    RawArray(out, r.tail);
+    Raw(out, static_cast<int32_t>(r.Readings.size()));
+    for (const auto& b : r.Readings) WriteBpReading(out, b);
+    RawArray(out, r.Tail);
 }
 
-void Write(std::ostream& out, const ReportHistogram& r) {
-    WriteWString(out, r.periodName);
-    RawArray(out, r.systolic);
-    RawArray(out, r.diastolic);
-    RawArray(out, r.pulse);
+void Write(std::ostream& out, const ReportPage6Data& r) {
+    WriteWString(out, r.PeriodName);
+    RawArray(out, r.SysClassShare);
+    RawArray(out, r.DiaClassShare);
+    RawArray(out, r.PulseClassShare);
 }
 
-void Write(std::ostream& out, const ReportPie& r) {
-    WriteWString(out, r.periodName);
-    for (const auto& g : r.groups) {
-        WriteRef(out, g.max);
-        WriteRef(out, g.min);
-        Raw(out, g.mean);
-        RawArray(out, g.bandLimits);
-        RawArray(out, g.shares);
+void Write(std::ostream& out, const ReportPage7Data& r) {
+    WriteWString(out, r.PeriodName);
+    for (const auto& g : r.Blocks) {
+        WriteRef(out, g.Max);
+        WriteRef(out, g.Min);
+        Raw(out, g.Mean);
+        Raw(out, g.BandLow);
+        Raw(out, g.BandHigh);
+        for (double v : {g.Below, g.Within, g.Above}) Raw(out, v);
     }
 }
 
@@ -163,52 +180,46 @@ void Write(std::ostream& out, const CorrelationData& r) {
     }
 }
 
-void Write(std::ostream& out, const ReportFrequency& r) {
-    RawArray(out, r.awakeCount);
-    RawArray(out, r.asleepCount);
-    RawArray(out, r.thresholds);
-    RawArray(out, r.loads);
-    RawArray(out, r.awakeSys);
-    RawArray(out, r.awakeDia);
-    RawArray(out, r.asleepSys);
-    RawArray(out, r.asleepDia);
+void Write(std::ostream& out, const ReportPage9Data& r) {
+    RawArray(out, r.AwakeCount);
+    RawArray(out, r.AsleepCount);
+    for (int32_t v : {r.AwakeSysLimit, r.AsleepSysLimit, r.AwakeDiaLimit, r.AsleepDiaLimit}) Raw(out, v);
+    RawArray(out, r.OverShare);
+    RawArray(out, r.AwakeSysShare);
+    RawArray(out, r.AwakeDiaShare);
+    RawArray(out, r.AsleepSysShare);
+    RawArray(out, r.AsleepDiaShare);
 }
 
-void Write(std::ostream& out, const ReportPrMapPp& r) {
-    RawArray(out, r.counts);
-    RawArray(out, r.pulse);
-    RawArray(out, r.mean);
-    RawArray(out, r.pp);
+void Write(std::ostream& out, const ReportPage10Data& r) {
+    for (int32_t v : {r.PulseCount, r.MeanCount, r.PpCount}) Raw(out, v);
+    RawArray(out, r.PulseShare);
+    RawArray(out, r.MeanShare);
+    RawArray(out, r.PpShare);
 }
 
 void Write(std::ostream& out, const ReportSpO2Data& r) {
-    Raw(out, static_cast<int32_t>(r.samples.size()));
-    for (const auto& s : r.samples)
-        for (int32_t v : {s.spo2, s.pulse, s.seconds}) Raw(out, v);
-    WriteAnsiCriteria(out, r.spo2Criteria);
-    Raw(out, static_cast<int32_t>(r.spo2Events.size()));
-    for (const auto& e : r.spo2Events) WriteSpO2Event(out, e);
-    Raw(out, r.startSecond);
-    RawArray(out, r.end);
-    RawArray(out, r.trendWindow);
-    WriteAnsiCriteria(out, r.pulseCriteria);
-    Raw(out, static_cast<int32_t>(r.pulseEvents.size()));
-    for (const auto& e : r.pulseEvents) WriteSpO2Event(out, e);
-    for (const auto* s : {&r.spo2Stats, &r.pulseStats}) {
-        Raw(out, s->count);
-        RawArray(out, s->values);
+    Raw(out, static_cast<int32_t>(r.Samples.size()));
+    for (const auto& s : r.Samples)
+        for (int32_t v : {s.SpO2, s.Pulse, s.Time}) Raw(out, v);
+    WriteAnsiCriteria(out, r.SpO2Criteria);
+    Raw(out, static_cast<int32_t>(r.SpO2Events.size()));
+    for (const auto& e : r.SpO2Events) WriteSpO2Event(out, e);
+    Raw(out, r.BeginSecond);
+    RawArray(out, r.EndTime);
+    RawArray(out, r.Window);
+    WriteAnsiCriteria(out, r.PRCriteria);
+    Raw(out, static_cast<int32_t>(r.PulseEvents.size()));
+    for (const auto& e : r.PulseEvents) WriteSpO2Event(out, e);
+    for (int k = 0; k < 20; ++k) {
+        if (ReportSpO2Data::StatIsInt(k))
+            Raw(out, r.SpO2Stats[k].i);
+        else
+            Raw(out, r.SpO2Stats[k].f);
     }
-    Raw(out, r.baseline);
-    Raw(out, r.lowInEvents);
-    Raw(out, r.deepEvents);
-    Raw(out, r.lowest);
-    Raw(out, r.meanEventLow);
-    Raw(out, r.meanDeepLow);
-    Raw(out, r.meanPulse);
-    Raw(out, r.lowestPulse);
-    RawArray(out, r.depthTable);
-    RawArray(out, r.levelTable);
-    RawArray(out, r.cumulative);
+    RawArray(out, r.NadirClassCount);
+    RawArray(out, r.LevelShare);
+    RawArray(out, r.CumulativeShare);
 }
 
 template <class Record>
@@ -220,52 +231,54 @@ bool Save(const CString& path, const Record& r) {
 }
 
 template bool Save(const CString&, const ReportPatientInfo&);
-template bool Save(const CString&, const ReportStatistics&);
-template bool Save(const CString&, const ReportSummary&);
+template bool Save(const CString&, const ReportPage2Data&);
+template bool Save(const CString&, const ReportPage3Data&);
 template bool Save(const CString&, const ReportReadings&);
-template bool Save(const CString&, const ReportHistogram&);
-template bool Save(const CString&, const ReportPie&);
+template bool Save(const CString&, const ReportPage6Data&);
+template bool Save(const CString&, const ReportPage7Data&);
 template bool Save(const CString&, const CorrelationData&);
-template bool Save(const CString&, const ReportFrequency&);
-template bool Save(const CString&, const ReportPrMapPp&);
+template bool Save(const CString&, const ReportPage9Data&);
+template bool Save(const CString&, const ReportPage10Data&);
 template bool Save(const CString&, const ReportSpO2Data&);
 
 }  // namespace ReportFileWriter
 
 void ReportData::WriteHead(std::ostream& out) const {
     using namespace ReportFileWriter;
-    for (int32_t v : pageOn) WriteInt(out, v);
-    WriteInt(out, spo2PageOn);
-    WriteInt(out, spo2Kind);
-    WriteInt(out, noSplit);
-    WriteWString(out, patientName);
-    WriteWString(out, patientID);
-    WriteWString(out, title);
-    for (int32_t v : begin) WriteInt(out, v);
-    for (int32_t v : end) WriteInt(out, v);
-    WriteInt(out, durationHours);
-    WriteInt(out, durationMinutes);
-    WriteInt(out, deviceFamily);
+    const ReportHeader& h = Header;
+    for (int32_t v : h.PageOn) WriteInt(out, v);
+    WriteInt(out, h.Page12On);
+    WriteInt(out, h.Page12Kind);
+    WriteInt(out, h.Pages45Combined);
+    WriteWString(out, h.PatientName);
+    WriteWString(out, h.PatientID);
+    WriteWString(out, h.ReportTitle);
+    for (const ReportTime* t : {&h.TestBegin, &h.TestEnd})
+        for (int32_t v : {t->Year, t->Month, t->Day, t->Hour, t->Minute}) WriteInt(out, v);
+    WriteInt(out, h.DurationHours);
+    WriteInt(out, h.DurationMinutes);
+    WriteInt(out, h.DeviceType);
 }
 
 bool ReportData::SaveFiles(const CString& prefix) const {
     using ReportFileWriter::Save;
+    const int32_t* on = Header.PageOn;
     CreateFolderPath(prefix);
     {
         std::ofstream head(kv::ResolvePathCase(prefix + u"Report.txt").ToUtf8(), std::ios::binary | std::ios::trunc);
         if (head) WriteHead(head);
     }
-    if (pageOn[0] && !Save(prefix + u"1.rp", page1)) return false;
-    if (pageOn[1]) Save(prefix + u"2.rp", page2);
-    if (pageOn[2]) Save(prefix + u"3.rp", page3);
-    if (pageOn[3] || pageOn[4]) Save(prefix + u"45.rp", page45);
-    if (pageOn[5]) Save(prefix + u"6.rp", page6);
-    if (pageOn[6]) Save(prefix + u"7.rp", page7);
-    if (pageOn[7]) Save(prefix + u"8.rp", page8);
-    if (pageOn[8]) Save(prefix + u"9.rp", page9);
-    if (pageOn[9]) Save(prefix + u"10.rp", page10);
-    if (pageOn[10]) Save(prefix + u"11.rp", page11);
-    if (spo2PageOn) Save(prefix + u"12.rp", page12);
+    if (on[0] && !Save(prefix + u"1.rp", Page1)) return false;
+    if (on[1]) Save(prefix + u"2.rp", Page2);
+    if (on[2]) Save(prefix + u"3.rp", Page3);
+    if (on[3] || on[4]) Save(prefix + u"45.rp", Page45);
+    if (on[5]) Save(prefix + u"6.rp", Page6);
+    if (on[6]) Save(prefix + u"7.rp", Page7);
+    if (on[7]) Save(prefix + u"8.rp", Page8);
+    if (on[8]) Save(prefix + u"9.rp", Page9);
+    if (on[9]) Save(prefix + u"10.rp", Page10);
+    if (on[10]) Save(prefix + u"11.rp", Page11);
+    if (Header.Page12On) Save(prefix + u"12.rp", Page12);
     return true;
 }
 

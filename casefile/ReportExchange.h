@@ -1,7 +1,7 @@
 #pragma once
-// The report exchange files: binary, little-endian, no header and no padding;
-// every field directly follows the previous one. The report plug-in reads
-// them back byte for byte.
+// The writer of the report exchange files (records: casefile/ReportData.h):
+// binary, little-endian, no header and no padding; every field directly
+// follows the previous one. The report plug-in reads them back byte for byte.
 #include <iosfwd>
 
 #include "casefile/ReportData.h"
@@ -19,18 +19,18 @@ void WriteAString(std::ostream& out, const CString& s);
 
 void WriteBpReading(std::ostream& out, const BpReading& r);
 void WriteAnsiCriteria(std::ostream& out, const ReportSpO2Criteria& c);
-void WriteAnsiCriteria(std::ostream& out, const ReportPulseCriteria& c);
+void WriteAnsiCriteria(std::ostream& out, const ReportPRCriteria& c);
 void WriteSpO2Event(std::ostream& out, const ReportSpO2Event& e);
 
 void Write(std::ostream& out, const ReportPatientInfo& r);
-void Write(std::ostream& out, const ReportStatistics& r);
-void Write(std::ostream& out, const ReportSummary& r);
+void Write(std::ostream& out, const ReportPage2Data& r);
+void Write(std::ostream& out, const ReportPage3Data& r);
 void Write(std::ostream& out, const ReportReadings& r);
-void Write(std::ostream& out, const ReportHistogram& r);
-void Write(std::ostream& out, const ReportPie& r);
+void Write(std::ostream& out, const ReportPage6Data& r);
+void Write(std::ostream& out, const ReportPage7Data& r);
 void Write(std::ostream& out, const CorrelationData& r);
-void Write(std::ostream& out, const ReportFrequency& r);
-void Write(std::ostream& out, const ReportPrMapPp& r);
+void Write(std::ostream& out, const ReportPage9Data& r);
+void Write(std::ostream& out, const ReportPage10Data& r);
 void Write(std::ostream& out, const ReportSpO2Data& r);
 
 // Creates or truncates the file and writes the record; false when it did not open.

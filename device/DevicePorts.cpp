@@ -198,6 +198,12 @@ int CComPortHV9::OpenToDown() {
     return answer;
 }
 
+bool CComPortHV9::ReadUp(void* buffer, int count) {
+    if (count <= 0)
+        return true;
+    return m_serial.Read(buffer, count) == count;
+}
+
 int CComPortTQ7::OpenToUp() {
     const DWORD baud = g_nModelType == MODEL_ZW42X ? tq7::kZw42xBaud : tq7::kBaud;
     try {

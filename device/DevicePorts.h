@@ -47,6 +47,11 @@ public:
     int OpenToUp() override;
     // 1 when the recorder answers 0x02, 2 for 0x34, 0 when none answered.
     int OpenToDown() override;
+    // True only when every asked byte arrived: the recorder ends a download
+    // by falling silent, and the protocol must tell that from a packet that
+    // broke off.
+    bool ReadUp(void* buffer, int count) override;
+    bool ReadDown(void* buffer, int count) override { return ReadUp(buffer, count); }
 };
 
 class CComPortTQ7 : public CComPortR2 {

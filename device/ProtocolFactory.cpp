@@ -5,6 +5,7 @@
 
 #include "config/Build.h"
 #include "device/DevicePorts.h"
+#include "device/ProtocolHV9.h"
 #include "device/ProtocolR4.h"
 
 namespace kvdev {
@@ -49,7 +50,7 @@ constexpr std::array<ProtocolMaker, 6> kBuiltIn = {
     /* R2  */ nullptr,
     /* R2X */ nullptr,
     /* R4  */ &Make<CProtocolR4>,
-    /* HV9 */ nullptr,
+    /* HV9 */ &Make<CProtocolHV9>,
     /* NEW */ nullptr,
     /* TQ7 */ nullptr,
 };

@@ -161,11 +161,11 @@ BOOL CReportFiller::FillPage8() {
 
     RptScatterData scatter;
     scatter.markerKind = 2;
-    for (const ReportPointPair& pt : p.AwakePoints) m_awakePoints.push_back({double(pt.Sys), double(pt.Dia)});
+    for (const CorrelationPoint& pt : p.awakePoints) m_awakePoints.push_back({double(pt.systolic), double(pt.diastolic)});
     scatter.points = m_awakePoints;
     scatter.seriesNo = 1;
     if (m_pEditor) m_pEditor->AddScatterSeries(&chart, &scatter);
-    for (const ReportPointPair& pt : p.AsleepPoints) m_asleepPoints.push_back({double(pt.Sys), double(pt.Dia)});
+    for (const CorrelationPoint& pt : p.asleepPoints) m_asleepPoints.push_back({double(pt.systolic), double(pt.diastolic)});
     scatter.points = m_asleepPoints;
     scatter.seriesNo = 2;
     if (m_pEditor) m_pEditor->AddScatterSeries(&chart, &scatter);
@@ -177,7 +177,7 @@ BOOL CReportFiller::FillPage8() {
     };
 
     // diastolic = a * systolic + b, plot 0..250 across, 0..200 up.
-    const double a = p.a, b = p.b;
+    const double a = p.slopeDiaOnSys, b = p.interceptDiaOnSys;
     m_lineDiaOnSys.clear();
     RptPoint p1, p2;
     if (b < 0) p1 = {crossX(a, b, 0, 0), 0};
@@ -197,7 +197,7 @@ BOOL CReportFiller::FillPage8() {
     if (m_pEditor) m_pEditor->AddSeries(&chart, &line);
 
     // systolic = c * diastolic + d.
-    const double c = p.c, d = p.d;
+    const double c = p.slopeSysOnDia, d = p.interceptSysOnDia;
     m_lineSysOnDia.clear();
     if (d < 0) p1 = {0, crossX(c, d, 0, 0)};
     else if (d > 250) p1 = {250, crossX(c, d, 250, 0)};
@@ -214,7 +214,7 @@ BOOL CReportFiller::FillPage8() {
     CString t;
     t.Format(u"y = %.2fx + %.2f", a, b); SetElementText(8, 5, 3, t);
     t.Format(u"x = %.2fy + %.2f", c, d); SetElementText(8, 7, 3, t);
-    t.Format(u"S(%d,%d)", p.CentreSys, p.CentreDia); SetElementText(8, 8, 2, t);
+    t.Format(u"S(%d,%d)", p.centreSys, p.centreDia); SetElementText(8, 8, 2, t);
     t.Format(u"r = %f", p.r); SetElementText(8, 9, 2, t);
     t.Format(u"r*r = %f", p.r * p.r); SetElementText(8, 9, 3, t);
     return TRUE;

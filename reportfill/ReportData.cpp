@@ -243,16 +243,16 @@ bool ReadReportFile(const CString& path, ReportPage7Data& p) {
 
 bool ReadReportFile(const CString& path, CorrelationData& p) {
     return ReadWith(path, [&](ExchangeReader& r) {
-        r.Value(p.a); r.Value(p.b); r.Value(p.c); r.Value(p.d);
-        r.Value(p.CentreSys); r.Value(p.CentreDia); r.Value(p.r);
-        auto point = [](ExchangeReader& rr, ReportPointPair& pt) {
+        r.Value(p.slopeDiaOnSys); r.Value(p.interceptDiaOnSys); r.Value(p.slopeSysOnDia); r.Value(p.interceptSysOnDia);
+        r.Value(p.centreSys); r.Value(p.centreDia); r.Value(p.r);
+        auto point = [](ExchangeReader& rr, CorrelationPoint& pt) {
             int32_t s, d;
             if (!rr.Value(s) || !rr.Value(d)) return false;
             pt = {s, d};
             return true;
         };
-        r.Vector(p.AwakePoints, 8, point);
-        r.Vector(p.AsleepPoints, 8, point);
+        r.Vector(p.awakePoints, 8, point);
+        r.Vector(p.asleepPoints, 8, point);
     });
 }
 

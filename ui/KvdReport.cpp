@@ -22,6 +22,7 @@
 #include "config/IniFile.h"
 #include "config/Language.h"
 #include "config/SpO2Criteria.h"
+#include "config/TextConvert.h"
 #include "platform/Debug.h"
 #include "platform/MessageBox.h"
 #include "ui/KvdView.h"
@@ -30,7 +31,7 @@ extern char** environ;
 
 namespace {
 
-ReportReadingRef RefOf(const BpReading& r, int32_t value) { return {value, r.hour, r.minute, r.day, r.month, r.year}; }
+ReportExtreme RefOf(const BpReading& r, int32_t value) { return {value, r.hour, r.minute, r.day, r.month, r.year}; }
 
 int32_t Quantity(const BpReading& r, int q) {
     switch (q) {
@@ -42,14 +43,27 @@ int32_t Quantity(const BpReading& r, int q) {
     }
 }
 
-template <size_t N>
-void Thresholds(int32_t (&t)[N]) {
-    static_assert(N == 4);
-    t[0] = g_pConfig->m_nAwakeSysThresh;
-    t[1] = g_pConfig->m_nAsleepSysThresh;
-    t[2] = g_pConfig->m_nAwakeDiaThresh;
-    t[3] = g_pConfig->m_nAsleepDiaThresh;
+// The four thresholds in the order every page carries them.
+void Thresholds(int32_t& awakeSys, int32_t& asleepSys, int32_t& awakeDia, int32_t& asleepDia) {
+    awakeSys = g_pConfig->m_nAwakeSysThresh;
+    asleepSys = g_pConfig->m_nAsleepSysThresh;
+    awakeDia = g_pConfig->m_nAwakeDiaThresh;
+    asleepDia = g_pConfig->m_nAsleepDiaThresh;
 }
+
+// Positions in the twenty statistics words of the SpO2 page.
+enum SpO2StatWord : int {
+    kSpO2EventStats = 0,   // six words, see FillSpO2Page
+    kPulseEventStats = 6,  // six words
+    kBaseline = 12,
+    kLowInEvents = 13,
+    kDeepEvents = 14,
+    kLowestSpO2 = 15,
+    kMeanEventLow = 16,
+    kMeanDeepLow = 17,
+    kMeanPulse = 18,
+    kLowestPulse = 19,
+};
 
 // Whole hours and remaining minutes from begin to end; false for an invalid span.
 bool Duration(const DeviceParams& h, int32_t& hours, int32_t& minutes) {
@@ -111,39 +125,38 @@ int CKvdView::FillReportData(ReportData& r) {
                                g_pConfig->m_bBPPiePage,           g_pConfig->m_bBPCorrelationPage,
                                g_pConfig->m_bFrequencyHistogramPage, g_pConfig->m_bPRMAPPPHistogramPage,
                                g_pConfig->m_bDataPage};
+    ReportHeader& head = r.Header;
     for (int k = 0; k < 11; ++k)
-        if (switches[k]) r.pageOn[k] = 1;
+        if (switches[k]) head.PageOn[k] = 1;
     if (g_pConfig->m_bSpO2Report && h.SpO2DataCount != 0) {
-        r.spo2PageOn = 1;
-        r.spo2Kind = g_pConfig->m_nSpO2ReportKind;
+        head.Page12On = 1;
+        head.Page12Kind = g_pConfig->m_nSpO2ReportKind;
     } else {
-        r.spo2PageOn = 0;
-        r.spo2Kind = -1;
+        head.Page12On = 0;
+        head.Page12Kind = -1;
     }
-    r.noSplit = c->noSplit ? 1 : 0;
-    r.patientName = h.Name;
-    r.patientID = h.ID;
-    r.title = g_pConfig->m_strReportTitle;
+    head.Pages45Combined = c->noSplit ? 1 : 0;
+    head.PatientName = h.Name;
+    head.PatientID = h.ID;
+    head.ReportTitle = g_pConfig->m_strReportTitle;
     CIniFile reportIni(g_pConfig->m_strAppDir + u"/Report_" + g_pConfig->m_strCurrentConfig + u".ini");
     if (reportIni.GetString(u"INFO", u"currentReportName", CString()).IsEmpty())
-        r.title = g_Language.Translate(u"Title", u"IDS_TITLE_RPT");
-    const int32_t begin[5] = {h.YearBegin, h.MonthBegin, h.DayBegin, h.HourBegin, h.MinBegin};
-    const int32_t end[5] = {h.LastYear, h.LastMonth, h.LastDay, h.LastHour, h.LastMin};
-    std::copy(begin, begin + 5, r.begin);
-    std::copy(end, end + 5, r.end);
+        head.ReportTitle = g_Language.Translate(u"Title", u"IDS_TITLE_RPT");
+    head.TestBegin = {h.YearBegin, h.MonthBegin, h.DayBegin, h.HourBegin, h.MinBegin};
+    head.TestEnd = {h.LastYear, h.LastMonth, h.LastDay, h.LastHour, h.LastMin};
     const int family = g_nModelType;
     if (family == 1 || family == 5 || family == 6) {
-        r.durationHours = 0;
-        r.durationMinutes = 0;
+        head.DurationHours = 0;
+        head.DurationMinutes = 0;
     } else {
-        Duration(h, r.durationHours, r.durationMinutes);
+        Duration(h, head.DurationHours, head.DurationMinutes);
     }
-    r.deviceFamily = family;
+    head.DeviceType = family;
 
-    if (!FillPatientPage(r.page1) || !FillStatisticsPage(r.page2) || !FillSummaryPage(r.page3) ||
-        !FillTrendPages(r.page45) || !FillHistogramPage(r.page6) || !FillPiePage(r.page7) ||
-        !FillCorrelationPage(r.page8) || !FillFrequencyPage(r.page9) || !FillPrMapPpPage(r.page10) ||
-        !FillReadingListPage(r.page11) || !FillSpO2Page(r.page12))
+    if (!FillPatientPage(r.Page1) || !FillStatisticsPage(r.Page2) || !FillSummaryPage(r.Page3) ||
+        !FillTrendPages(r.Page45) || !FillHistogramPage(r.Page6) || !FillPiePage(r.Page7) ||
+        !FillCorrelationPage(r.Page8) || !FillFrequencyPage(r.Page9) || !FillPrMapPpPage(r.Page10) ||
+        !FillReadingListPage(r.Page11) || !FillSpO2Page(r.Page12))
         return 0;
     return 1;
 }
@@ -153,53 +166,67 @@ int CKvdView::FillPatientPage(ReportPatientInfo& p) {
     if (!c || !g_pConfig->m_bDemographicsPage) return 1;
     const StatisticsSummary s = c->summary;
     const StatisticsValues v = c->values;
-    p.address = c->address;
-    p.phone = c->phone;
-    p.race = c->race;
+    p.Address = c->address;
+    p.Phone = c->phone;
+    p.Race = c->race;
     if (c->birthday.GetStatus() == COleDateTime::valid) {
-        p.birthYear = c->birthday.GetYear();
-        p.birthMonth = c->birthday.GetMonth();
-        p.birthDay = c->birthday.GetDay();
+        p.BirthYear = c->birthday.GetYear();
+        p.BirthMonth = c->birthday.GetMonth();
+        p.BirthDay = c->birthday.GetDay();
     }
-    p.sex = g_Language.Translate(u"Global Setting", c->gender ? u"IDS_WOMAN" : u"IDS_MAN");
-    p.height = c->height;
-    p.weight = c->weight;
-    p.age = c->age;
-    const CString texts[9] = {c->medications, c->referringPhys, c->interpretingPhys, c->comments,  c->outpatientNo,
-                              c->admissionNo, c->bedNo,         c->departmentNo,     c->email};
-    std::copy(texts, texts + 9, p.texts);
+    p.SexText = g_Language.Translate(u"Global Setting", c->gender ? u"IDS_WOMAN" : u"IDS_MAN");
+    p.Height = c->height;
+    p.Weight = c->weight;
+    p.Age = c->age;
+    p.Medications = c->medications;
+    p.ReferringPhys = c->referringPhys;
+    p.InterprettingPhys = c->interpretingPhys;
+    p.Comments = c->comments;
+    p.OutpatientNo = c->outpatientNo;
+    p.AdmissionNo = c->admissionNo;
+    p.BedNo = c->bedNo;
+    p.DepartmentNo = c->departmentNo;
+    p.Email = c->email;
     const auto& inc = c->includedReadings;
     auto at = [&](int i) -> const BpReading* {
         return i >= 0 && i < static_cast<int>(inc.size()) ? &inc[i] : nullptr;
     };
     if (s.includedCount != 0) {
-        if (auto* r = at(s.all.sysMaxIndex)) p.sysMax = RefOf(*r, r->systolic);
-        if (auto* r = at(s.all.sysMinIndex)) p.sysMin = RefOf(*r, r->systolic);
-        p.sysMean = s.all.sysMean;
-        if (auto* r = at(s.all.diaMaxIndex)) p.diaMax = RefOf(*r, r->diastolic);
-        if (auto* r = at(s.all.diaMinIndex)) p.diaMin = RefOf(*r, r->diastolic);
-        p.diaMean = s.all.diaMean;
+        if (auto* r = at(s.all.sysMaxIndex)) p.MaxSys = RefOf(*r, r->systolic);
+        if (auto* r = at(s.all.sysMinIndex)) p.MinSys = RefOf(*r, r->systolic);
+        p.MeanSys = s.all.sysMean;
+        if (auto* r = at(s.all.diaMaxIndex)) p.MaxDia = RefOf(*r, r->diastolic);
+        if (auto* r = at(s.all.diaMinIndex)) p.MinDia = RefOf(*r, r->diastolic);
+        p.MeanDia = s.all.diaMean;
     }
     if (s.awakeCount != 0) {
-        p.awakeMean[0] = s.awake.sysMean;
-        p.awakeMean[1] = s.awake.diaMean;
+        p.AwakeMeanSys = s.awake.sysMean;
+        p.AwakeMeanDia = s.awake.diaMean;
     }
     if (s.asleepCount != 0) {
-        p.asleepMean[0] = s.asleep.sysMean;
-        p.asleepMean[1] = s.asleep.diaMean;
+        p.AsleepMeanSys = s.asleep.sysMean;
+        p.AsleepMeanDia = s.asleep.diaMean;
     }
-    Thresholds(p.thresholds);
-    const double values[12] = {v.loadAwake[0], v.loadAwake[1], v.loadAsleep[0], v.loadAsleep[1],
-                               v.cvAwake[0],   v.cvAwake[1],   v.cvAsleep[0],   v.cvAsleep[1],
-                               v.cvAll[0],     v.cvAll[1],     v.nightDip[0],   v.nightDip[1]};
-    std::copy(values, values + 12, p.values);
-    p.limits[0] = g_pConfig->m_nLowCR;
-    p.limits[1] = g_pConfig->m_nHighCR;
-    p.limits[2] = g_pConfig->m_nDayBPLoad;
-    p.limits[3] = g_pConfig->m_nNightBPLoad;
-    p.hourlyIndex[0] = v.hourlyIndex[0];
-    p.hourlyIndex[1] = v.hourlyIndex[1];
-    p.oneMinusB1 = v.oneMinusB1;
+    Thresholds(p.AwakeSysLimit, p.AsleepSysLimit, p.AwakeDiaLimit, p.AsleepDiaLimit);
+    p.AwakeSysLoad = v.loadAwake[0];
+    p.AwakeDiaLoad = v.loadAwake[1];
+    p.AsleepSysLoad = v.loadAsleep[0];
+    p.AsleepDiaLoad = v.loadAsleep[1];
+    p.AwakeSysCV = v.cvAwake[0];
+    p.AwakeDiaCV = v.cvAwake[1];
+    p.AsleepSysCV = v.cvAsleep[0];
+    p.AsleepDiaCV = v.cvAsleep[1];
+    p.AllSysCV = v.cvAll[0];
+    p.AllDiaCV = v.cvAll[1];
+    p.SysNightDip = v.nightDip[0];
+    p.DiaNightDip = v.nightDip[1];
+    p.DipLowLimit = g_pConfig->m_nLowCR;
+    p.DipHighLimit = g_pConfig->m_nHighCR;
+    p.DayLoadLimit = g_pConfig->m_nDayBPLoad;
+    p.NightLoadLimit = g_pConfig->m_nNightBPLoad;
+    p.HourlyIndexSys = v.hourlyIndex[0];
+    p.HourlyIndexDia = v.hourlyIndex[1];
+    p.RegressionSlopeComplement = v.oneMinusB1;
     return 1;
 }
 
@@ -208,12 +235,13 @@ int CKvdView::FillStatisticsPage(ReportStatistics& p) {
     if (!c || !g_pConfig->m_bStatisticsPage) return 1;
     const StatisticsSummary s = c->summary;
     const StatisticsValues v = c->values;
-    p.includedCount = s.includedCount;
-    p.readingCount = s.readingCount;
-    p.includedRatio = static_cast<float>(static_cast<double>(s.includedCount) / static_cast<double>(s.readingCount));
-    p.asleepCount = s.asleepCount;
-    p.awakeCount = s.awakeCount;
-    Thresholds(p.thresholds);
+    p.ValidCount = s.includedCount;
+    p.TotalCount = s.readingCount;
+    p.ValidShare = static_cast<float>(static_cast<double>(s.includedCount) / static_cast<double>(s.readingCount));
+    p.AsleepCount = s.asleepCount;
+    p.AwakeCount = s.awakeCount;
+    Thresholds(p.AwakeSysLimit, p.AsleepSysLimit, p.AwakeDiaLimit, p.AsleepDiaLimit);
+    ReportStatBlock* groups[3] = {p.AllStats, p.AwakeStats, p.AsleepStats};
     const PeriodSummary* periods[3] = {&s.all, &s.awake, &s.asleep};
     const std::vector<BpReading>* vectors[3] = {&c->includedReadings, &c->awakeReadings, &c->asleepReadings};
     for (int pi = 0; pi < 3; ++pi) {
@@ -224,23 +252,27 @@ int CKvdView::FillStatisticsPage(ReportStatistics& p) {
         const int32_t minIdx[5] = {ps.sysMinIndex, ps.diaMinIndex, ps.pulseMinIndex, ps.meanMinIndex, ps.ppMinIndex};
         const float means[5] = {ps.sysMean, ps.diaMean, ps.pulseMean, ps.meanMean, ps.ppMean};
         for (int q = 0; q < 5; ++q) {
-            ReportStatGroup& g = p.groups[pi * 5 + q];
+            ReportStatBlock& g = groups[pi][q];
             if (maxIdx[q] >= 0 && maxIdx[q] < static_cast<int>(vec.size()))
-                g.max = RefOf(vec[maxIdx[q]], Quantity(vec[maxIdx[q]], q));
+                g.Max = RefOf(vec[maxIdx[q]], Quantity(vec[maxIdx[q]], q));
             if (minIdx[q] >= 0 && minIdx[q] < static_cast<int>(vec.size()))
-                g.min = RefOf(vec[minIdx[q]], Quantity(vec[minIdx[q]], q));
-            g.mean = means[q];
+                g.Min = RefOf(vec[minIdx[q]], Quantity(vec[minIdx[q]], q));
+            g.Mean = means[q];
         }
     }
-    // The first 42 doubles of the values record: loads, deviations, errors, variations.
-    const double* flat[42];
-    int n = 0;
-    for (const double* a : {v.loadAwake, v.loadAsleep, v.loadAll})
-        for (int k = 0; k < 2; ++k) flat[n++] = a + k;
-    for (const double* a : {v.sdAwake, v.sdAsleep, v.sdAll, v.seAwake, v.seAsleep, v.seAll, v.cvAwake, v.cvAsleep,
-                            v.cvAll})
-        for (int k = 0; k < 4; ++k) flat[n++] = a + k;
-    for (int k = 0; k < 42; ++k) p.values[k] = *flat[k];
+    // Loads, deviations, errors and variations of the values record.
+    p.AwakeSysLoad = v.loadAwake[0];
+    p.AwakeDiaLoad = v.loadAwake[1];
+    p.AsleepSysLoad = v.loadAsleep[0];
+    p.AsleepDiaLoad = v.loadAsleep[1];
+    p.AllSysLoad = v.loadAll[0];
+    p.AllDiaLoad = v.loadAll[1];
+    const std::pair<const double*, double*> fours[] = {
+        {v.sdAwake, p.AwakeSD}, {v.sdAsleep, p.AsleepSD}, {v.sdAll, p.AllSD},
+        {v.seAwake, p.AwakeSE}, {v.seAsleep, p.AsleepSE}, {v.seAll, p.AllSE},
+        {v.cvAwake, p.AwakeCV}, {v.cvAsleep, p.AsleepCV}, {v.cvAll, p.AllCV},
+    };
+    for (const auto& [from, to] : fours) std::copy(from, from + 4, to);
     return 1;
 }
 
@@ -249,74 +281,83 @@ int CKvdView::FillSummaryPage(ReportSummary& p) {
     if (!c || !g_pConfig->m_bBPSummaryPage) return 1;
     const StatisticsSummary s = c->summary;
     const StatisticsValues v = c->values;
-    Duration(c->header, p.durationHours, p.durationMinutes);
-    p.includedCount = c->header.IncludedCount;
+    Duration(c->header, p.TestHours, p.TestMinutes);
+    p.ValidCount = c->header.IncludedCount;
     const CString path = g_pConfig->m_strCasePath;
     const int slash = path.ReverseFind(u'/');
     int dot = path.ReverseFind(u'.');
     if (dot <= slash) dot = path.GetLength();
     if (dot - slash - 1 <= 2) {
-        p.durationHours = 0;
-        p.durationMinutes = 0;
-        p.includedCount = 0;
+        p.TestHours = 0;
+        p.TestMinutes = 0;
+        p.ValidCount = 0;
     }
-    Thresholds(p.thresholds);
-    const double loads[4] = {v.loadAwake[0], v.loadAwake[1], v.loadAsleep[0], v.loadAsleep[1]};
-    std::copy(loads, loads + 4, p.loads);
-    const float means[8] = {s.awake.sysMean,  s.awake.diaMean,  s.awake.ppMean,  s.awake.pulseMean,
-                            s.asleep.sysMean, s.asleep.diaMean, s.asleep.ppMean, s.asleep.pulseMean};
-    std::copy(means, means + 8, p.means);
-    p.interpretation = c->clinicalInterp;
+    Thresholds(p.AwakeSysLimit, p.AsleepSysLimit, p.AwakeDiaLimit, p.AsleepDiaLimit);
+    p.AwakeSysLoad = v.loadAwake[0];
+    p.AwakeDiaLoad = v.loadAwake[1];
+    p.AsleepSysLoad = v.loadAsleep[0];
+    p.AsleepDiaLoad = v.loadAsleep[1];
+    p.AwakeMeanSys = s.awake.sysMean;
+    p.AwakeMeanDia = s.awake.diaMean;
+    p.AwakeMeanPP = s.awake.ppMean;
+    p.AwakeMeanPulse = s.awake.pulseMean;
+    p.AsleepMeanSys = s.asleep.sysMean;
+    p.AsleepMeanDia = s.asleep.diaMean;
+    p.AsleepMeanPP = s.asleep.ppMean;
+    p.AsleepMeanPulse = s.asleep.pulseMean;
+    p.ClinicalInterp = c->clinicalInterp;
     return 1;
 }
 
 int CKvdView::FillTrendPages(ReportReadings& p) {
     CDeviceController* c = Controller();
     if (!c || !(g_pConfig->m_bColorizedGraphPage || g_pConfig->m_bBarGraphPage)) return 1;
-    p.readings = c->includedReadings;
+    p.Readings = c->includedReadings;
     int32_t t[4];
-    Thresholds(t);
+    Thresholds(t[0], t[1], t[2], t[3]);
     const int32_t tail[6] = {t[0], t[1], t[2], t[3], c->header.AwakeStart, c->header.AsleepStart};
-    std::copy(tail, tail + 6, p.tail);
+    std::copy(tail, tail + 6, p.Tail);
     return 1;
 }
 
 int CKvdView::FillReadingListPage(ReportReadings& p) {
     CDeviceController* c = Controller();
     if (!c || !g_pConfig->m_bDataPage) return 1;
-    p.readings = c->includedReadings;
+    p.Readings = c->includedReadings;
     int32_t t[4];
-    Thresholds(t);
+    Thresholds(t[0], t[1], t[2], t[3]);
     const int32_t tail[6] = {c->header.AwakeStart, c->header.AsleepStart, t[0], t[1], t[2], t[3]};
-    std::copy(tail, tail + 6, p.tail);
+    std::copy(tail, tail + 6, p.Tail);
     return 1;
 }
 
 int CKvdView::FillHistogramPage(ReportHistogram& p) {
     CDeviceController* c = Controller();
     if (!c || !g_pConfig->m_bBPHistogramPage) return 1;
-    std::copy(c->histogram.systolic, c->histogram.systolic + 13, p.systolic);
-    std::copy(c->histogram.diastolic, c->histogram.diastolic + 14, p.diastolic);
-    std::copy(c->histogram.pulse, c->histogram.pulse + 14, p.pulse);
-    p.periodName = PeriodName(m_radioPeriod);
+    std::copy(c->histogram.systolic, c->histogram.systolic + 13, p.SysClassShare);
+    std::copy(c->histogram.diastolic, c->histogram.diastolic + 14, p.DiaClassShare);
+    std::copy(c->histogram.pulse, c->histogram.pulse + 14, p.PulseClassShare);
+    p.PeriodName = PeriodName(m_radioPeriod);
     return 1;
 }
 
 int CKvdView::FillPiePage(ReportPie& p) {
     CDeviceController* c = Controller();
     if (!c || !g_pConfig->m_bBPPiePage) return 1;
-    p.periodName = PeriodName(m_radioPeriod);
+    p.PeriodName = PeriodName(m_radioPeriod);
     const MeasureValues* m[3] = {&c->periodValues.systolic, &c->periodValues.diastolic, &c->periodValues.pulse};
     for (int g = 0; g < 3; ++g) {
-        ReportPieGroup& out = p.groups[g];
+        ReportBandBlock& out = p.Blocks[g];
         const ExtremeReading& mx = m[g]->max;
         const ExtremeReading& mn = m[g]->min;
-        out.max = {mx.value, mx.hour, mx.minute, mx.day, mx.month, mx.year};
-        out.min = {mn.value, mn.hour, mn.minute, mn.day, mn.month, mn.year};
-        out.mean = m[g]->mean;
-        out.bandLimits[0] = m_spinBand[2 * g + 1].IsWindow() ? m_spinBand[2 * g + 1].GetPos() : 0;
-        out.bandLimits[1] = m_spinBand[2 * g].IsWindow() ? m_spinBand[2 * g].GetPos() : 0;
-        std::copy(m[g]->bandShare, m[g]->bandShare + 3, out.shares);
+        out.Max = {mx.value, mx.hour, mx.minute, mx.day, mx.month, mx.year};
+        out.Min = {mn.value, mn.hour, mn.minute, mn.day, mn.month, mn.year};
+        out.Mean = m[g]->mean;
+        out.BandLow = m_spinBand[2 * g + 1].IsWindow() ? m_spinBand[2 * g + 1].GetPos() : 0;
+        out.BandHigh = m_spinBand[2 * g].IsWindow() ? m_spinBand[2 * g].GetPos() : 0;
+        out.Below = m[g]->bandShare[0];
+        out.Within = m[g]->bandShare[1];
+        out.Above = m[g]->bandShare[2];
     }
     return 1;
 }
@@ -339,12 +380,12 @@ int CKvdView::FillFrequencyPage(ReportFrequency& p) {
         awake = c->awakeReadings;
         asleep = c->asleepReadings;
     }
-    p.awakeCount[0] = p.awakeCount[1] = static_cast<int32_t>(awake.size());
-    p.asleepCount[0] = p.asleepCount[1] = static_cast<int32_t>(asleep.size());
-    Thresholds(p.thresholds);
+    p.AwakeCount[0] = p.AwakeCount[1] = static_cast<int32_t>(awake.size());
+    p.AsleepCount[0] = p.AsleepCount[1] = static_cast<int32_t>(asleep.size());
+    Thresholds(p.AwakeSysLimit, p.AsleepSysLimit, p.AwakeDiaLimit, p.AsleepDiaLimit);
     const StatisticsValues v = c->values;
     const double loads[4] = {v.loadAwake[0], v.loadAwake[1], v.loadAsleep[0], v.loadAsleep[1]};
-    std::copy(loads, loads + 4, p.loads);
+    std::copy(loads, loads + 4, p.OverShare);
     auto fill = [](const std::vector<BpReading>& rs, double* sys, double* dia) {
         if (rs.empty()) return;
         int cs[36] = {}, cd[36] = {};
@@ -357,8 +398,8 @@ int CKvdView::FillFrequencyPage(ReportFrequency& p) {
             dia[k] = static_cast<double>(cd[k]) / static_cast<double>(rs.size());
         }
     };
-    fill(awake, p.awakeSys, p.awakeDia);
-    fill(asleep, p.asleepSys, p.asleepDia);
+    fill(awake, p.AwakeSysShare, p.AwakeDiaShare);
+    fill(asleep, p.AsleepSysShare, p.AsleepDiaShare);
     return 1;
 }
 
@@ -367,7 +408,7 @@ int CKvdView::FillPrMapPpPage(ReportPrMapPp& p) {
     if (!c || !g_pConfig->m_bPRMAPPPHistogramPage) return 1;
     const auto& inc = c->includedReadings;
     const int32_t n = static_cast<int32_t>(inc.size());
-    p.counts[0] = p.counts[1] = p.counts[2] = n;
+    p.PulseCount = p.MeanCount = p.PpCount = n;
     if (n == 0) return 1;
     // Classes (20 + 5k, 25 + 5k]: lower bound excluded, upper included.
     auto cls = [](int32_t v) { return v > 20 && v <= 200 ? (v - 21) / 5 : -1; };
@@ -378,9 +419,9 @@ int CKvdView::FillPrMapPpPage(ReportPrMapPp& p) {
         if (int k = cls(r.systolic - r.diastolic); k >= 0) ++cq[k];
     }
     for (int k = 0; k < 36; ++k) {
-        p.pulse[k] = static_cast<double>(cp[k]) / n;
-        p.mean[k] = static_cast<double>(cm[k]) / n;
-        p.pp[k] = static_cast<double>(cq[k]) / n;
+        p.PulseShare[k] = static_cast<double>(cp[k]) / n;
+        p.MeanShare[k] = static_cast<double>(cm[k]) / n;
+        p.PpShare[k] = static_cast<double>(cq[k]) / n;
     }
     return 1;
 }
@@ -388,109 +429,114 @@ int CKvdView::FillPrMapPpPage(ReportPrMapPp& p) {
 int CKvdView::FillSpO2Page(ReportSpO2Data& p) {
     auto* c = dynamic_cast<CDeviceControllerTQ7*>(Controller());
     if (!c || !g_pConfig->m_bSpO2Report || c->header.SpO2DataCount == 0) return 1;
-    for (const SpO2Sample& s : c->spo2Samples) p.samples.push_back({s.spo2, s.pulse, s.seconds});
+    for (const SpO2Sample& s : c->spo2Samples) p.Samples.push_back({s.spo2, s.pulse, s.seconds});
     if (const SpO2Criteria* k = c->spo2Criteria)
-        p.spo2Criteria = {k->nMaxTime,  k->nMinTime,  k->nDesaturation, k->nMaxDrop,      k->nMinValue,
-                          k->nMaxValue, k->nSwingInd, k->nCriterialLevel, k->strText};
+        p.SpO2Criteria = {k->nMaxTime,  k->nMinTime,  k->nDesaturation,   k->nMaxDrop,
+                          k->nMinValue, k->nMaxValue, k->nSwingInd,       k->nCriterialLevel,
+                          CStringToStdString(k->strText)};
     if (const PRCriteria* k = c->pulseCriteria)
-        p.pulseCriteria = {k->nMaxTime,  k->nMinTime, k->nDesaturation, k->nMaxDrop,
-                           k->nMinValue, k->nMaxValue, k->nSwingInd,    k->strText};
-    for (const SpO2Event& e : c->spo2Events) p.spo2Events.push_back({{e.startValue, e.flag, e.startMs, e.endMs, e.drop}});
-    for (const SpO2Event& e : c->pulseEvents) p.pulseEvents.push_back({{e.startValue, e.flag, e.startMs, e.endMs, e.drop}});
+        p.PRCriteria = {k->nMaxTime,  k->nMinTime,  k->nDesaturation, k->nMaxDrop,
+                        k->nMinValue, k->nMaxValue, k->nSwingInd,     CStringToStdString(k->strText)};
+    for (const SpO2Event& e : c->spo2Events) p.SpO2Events.push_back({e.startValue, e.flag, e.startMs, e.endMs, e.drop});
+    for (const SpO2Event& e : c->pulseEvents) p.PulseEvents.push_back({e.startValue, e.flag, e.startMs, e.endMs, e.drop});
     const DeviceParams& h = c->header;
-    p.startSecond = h.SecBegin;
+    p.BeginSecond = h.SecBegin;
     const int32_t end[6] = {h.SpO2EndYear, h.SpO2EndMonth, h.SpO2EndDay, h.SpO2EndHour, h.SpO2EndMin, h.SpO2EndSec};
-    std::copy(end, end + 6, p.end);
+    std::copy(end, end + 6, p.EndTime);
 
     int first = -1, last = -1, offset = 0, length = 0;
     if (auto* tq7 = dynamic_cast<CGraphPanelTQ7*>(m_pGraphPanel)) tq7->GetSpO2VisibleRange(&first, &last, &offset, &length);
-    const auto& samples = p.samples;
+    const auto& samples = p.Samples;
     const int n = static_cast<int>(samples.size());
     if (last == -1) {
-        p.trendWindow[0] = 0;
-        p.trendWindow[1] = n;
-        p.trendWindow[2] = 0;
-        p.trendWindow[3] = n > 0 ? samples.back().seconds : 0;
+        p.Window[0] = 0;
+        p.Window[1] = n;
+        p.Window[2] = 0;
+        p.Window[3] = n > 0 ? samples.back().Time : 0;
     } else {
-        p.trendWindow[0] = first;
-        p.trendWindow[1] = last;
-        p.trendWindow[2] = offset;
-        p.trendWindow[3] = length;
+        p.Window[0] = first;
+        p.Window[1] = last;
+        p.Window[2] = offset;
+        p.Window[3] = length;
     }
 
-    const int32_t level = p.spo2Criteria.criterialLevel;
+    const int32_t level = p.SpO2Criteria.CriterialLevel;
     int spo2Hist[101] = {}, pulseHist[220] = {};
     int64_t spo2Sum = 0, pulseSum = 0, outsideSum = 0;
     int spo2Count = 0, pulseCount = 0, outsideCount = 0, lowCount = 0;
     int32_t prevSpO2 = 0, prevPulse = 0, lowestSpO2 = 0, lowestPulse = 0;
     size_t cursor = 0;
-    const auto& events = p.spo2Events;
+    const auto& events = p.SpO2Events;
     for (const ReportSpO2Sample& s : samples) {
-        if (s.spo2 >= 0 && s.spo2 <= 100) ++spo2Hist[s.spo2];
-        if (s.pulse >= 0 && s.pulse < 220) ++pulseHist[s.pulse];
-        if (s.spo2 > 0) { spo2Sum += s.spo2; ++spo2Count; }
-        if (s.pulse > 0) { pulseSum += s.pulse; ++pulseCount; }
+        if (s.SpO2 >= 0 && s.SpO2 <= 100) ++spo2Hist[s.SpO2];
+        if (s.Pulse >= 0 && s.Pulse < 220) ++pulseHist[s.Pulse];
+        if (s.SpO2 > 0) { spo2Sum += s.SpO2; ++spo2Count; }
+        if (s.Pulse > 0) { pulseSum += s.Pulse; ++pulseCount; }
         if (cursor < events.size()) {
-            const int64_t t = static_cast<int64_t>(s.seconds) * 1000;
+            const int64_t t = static_cast<int64_t>(s.Time) * 1000;
             const ReportSpO2Event& e = events[cursor];
-            if (t < e.values[2] && s.spo2 > 0) {
-                outsideSum += s.spo2;
+            if (t < e.Start && s.SpO2 > 0) {
+                outsideSum += s.SpO2;
                 ++outsideCount;
-            } else if (t <= e.values[3] && s.spo2 < level) {
+            } else if (t <= e.End && s.SpO2 < level) {
                 ++lowCount;
             }
-            if (t >= e.values[3]) ++cursor;
+            if (t >= e.End) ++cursor;
         }
         // The last value above 0 that is lower than the one before it.
-        if (s.spo2 > 0 && s.spo2 < prevSpO2) lowestSpO2 = s.spo2;
-        if (s.pulse > 0 && s.pulse < prevPulse) lowestPulse = s.pulse;
-        prevSpO2 = s.spo2;
-        prevPulse = s.pulse;
+        if (s.SpO2 > 0 && s.SpO2 < prevSpO2) lowestSpO2 = s.SpO2;
+        if (s.Pulse > 0 && s.Pulse < prevPulse) lowestPulse = s.Pulse;
+        prevSpO2 = s.SpO2;
+        prevPulse = s.Pulse;
     }
-    p.lowest = lowestSpO2;
-    p.lowestPulse = lowestPulse;
-    p.lowInEvents = static_cast<float>(lowCount);
-    p.meanPulse = static_cast<float>(pulseSum) / static_cast<float>(pulseCount);
+    ReportStatWord* w = p.SpO2Stats;
+    w[kLowestSpO2].i = lowestSpO2;
+    w[kLowestPulse].i = lowestPulse;
+    w[kLowInEvents].f = static_cast<float>(lowCount);
+    w[kMeanPulse].f = static_cast<float>(pulseSum) / static_cast<float>(pulseCount);
 
     // below[v]: samples with SpO2 from 1 to v - 1.
     int below[101] = {};
     for (int v = 2; v <= 100; ++v) below[v] = below[v - 1] + spo2Hist[v - 1];
     const float d = static_cast<float>(below[100]);
-    for (int v = 100; v >= 0; --v) p.cumulative[v] = static_cast<float>(below[v]) / d;
-    for (int v = 35; v <= 100; v += 5) p.levelTable[(100 - v) / 5] = p.cumulative[v];
+    for (int v = 100; v >= 0; --v) p.CumulativeShare[v] = static_cast<float>(below[v]) / d;
+    for (int v = 35; v <= 100; v += 5) p.LevelShare[(100 - v) / 5] = p.CumulativeShare[v];
 
     if (spo2Count == 0) return 0;
     const int32_t mean = static_cast<int32_t>(spo2Sum / spo2Count);
 
-    auto eventStats = [n](const std::vector<ReportSpO2Event>& list, int zeroCount, ReportEventStats& out) {
+    // Six words from `out` on: the count, then total minutes, mean seconds,
+    // per hour, share of samples without a value, per valid hour.
+    auto eventStats = [n](const std::vector<ReportSpO2Event>& list, int zeroCount, ReportStatWord* out) {
         double total = 0;
-        for (const auto& e : list) total += (e.values[3] - e.values[2]) * 0.001;
-        out.count = static_cast<int32_t>(list.size());
-        out.values[0] = static_cast<float>(total * 0.016666668f);
-        if (out.count > 0) out.values[1] = static_cast<float>(total / out.count);
+        for (const auto& e : list) total += (e.End - e.Start) * 0.001;
+        const int32_t count = static_cast<int32_t>(list.size());
+        out[0].i = count;
+        out[1].f = static_cast<float>(total * 0.016666668f);
+        if (count > 0) out[2].f = static_cast<float>(total / count);
         if (n > 0) {
-            out.values[2] = static_cast<float>(out.count * 3600.0 / n);
-            out.values[3] = static_cast<float>(static_cast<double>(zeroCount) / n);
-            out.values[4] = static_cast<float>(out.count * 3600.0 / (n - zeroCount));
+            out[3].f = static_cast<float>(count * 3600.0 / n);
+            out[4].f = static_cast<float>(static_cast<double>(zeroCount) / n);
+            out[5].f = static_cast<float>(count * 3600.0 / (n - zeroCount));
         }
     };
     int64_t lowSum = 0, deepSum = 0;
     for (const auto& e : events) {
-        const int32_t low = e.values[0] - e.values[4];
+        const int32_t low = e.StartValue - e.Drop;
         lowSum += low;
         if (low < level) {
-            ++p.deepEvents;
+            ++w[kDeepEvents].i;
             deepSum += low;
         }
-        if (low >= 30 && low <= 99) ++p.depthTable[(99 - low) / 5];
+        if (low >= 30 && low <= 99) ++p.NadirClassCount[(99 - low) / 5];
     }
-    eventStats(events, spo2Hist[0], p.spo2Stats);
-    eventStats(p.pulseEvents, pulseHist[0], p.pulseStats);
-    p.baseline = outsideCount > 0 ? static_cast<float>(static_cast<double>(outsideSum) / outsideCount)
-                                  : static_cast<float>(mean);
+    eventStats(events, spo2Hist[0], w + kSpO2EventStats);
+    eventStats(p.PulseEvents, pulseHist[0], w + kPulseEventStats);
+    w[kBaseline].f = outsideCount > 0 ? static_cast<float>(static_cast<double>(outsideSum) / outsideCount)
+                                      : static_cast<float>(mean);
     if (!events.empty()) {
-        p.meanEventLow = static_cast<float>(static_cast<double>(lowSum) / events.size());
-        p.meanDeepLow = static_cast<float>(static_cast<double>(deepSum) / events.size());
+        w[kMeanEventLow].f = static_cast<float>(static_cast<double>(lowSum) / events.size());
+        w[kMeanDeepLow].f = static_cast<float>(static_cast<double>(deepSum) / events.size());
     }
     return 1;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "casefile/ReportData.h"
 #include "charts/GraphPanel.h"
 #include "platform/GlobalMemory.h"
 #include "platform/gdi/Gdi.h"
@@ -15,17 +16,6 @@
 
 class CKvdDoc;
 class CDeviceController;
-class ReportData;
-struct ReportPatientInfo;
-struct ReportStatistics;
-struct ReportSummary;
-struct ReportReadings;
-struct ReportHistogram;
-struct ReportPie;
-struct CorrelationData;
-struct ReportFrequency;
-struct ReportPrMapPp;
-struct ReportSpO2Data;
 
 // Band limits per period: [0 whole test, 1 daytime, 2 night][0 systolic upper,
 // 1 systolic lower, 2 diastolic upper, 3 diastolic lower, 4 pulse upper, 5 pulse lower].

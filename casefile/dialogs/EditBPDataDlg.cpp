@@ -9,6 +9,7 @@
 #include "config/Language.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
+#include "platform/gui/PaintDC.h"
 #include "platform/gui/Wnd.h"
 
 namespace {
@@ -54,6 +55,24 @@ int LeadingInt(const CString& s) {
     return sign * v;
 }
 
+// A field as a spreadsheet reads it back: quoted, with its quotes doubled,
+// only when it holds a comma, a quote or a line break, so every other field
+// is written exactly as it always was.
+CString CsvField(const CString& field) {
+    bool quote = false;
+    for (int i = 0; i < field.GetLength() && !quote; ++i) {
+        const char16_t c = field[i];
+        quote = c == u',' || c == u'"' || c == u'\n' || c == u'\r';
+    }
+    if (!quote) return field;
+    CString out = u"\"";
+    for (int i = 0; i < field.GetLength(); ++i) {
+        if (field[i] == u'"') out += u"\"";
+        out += field[i];
+    }
+    return out + u"\"";
+}
+
 }  // namespace
 
 // ---- in-place edit ------------------------------------------------------------
@@ -77,12 +96,38 @@ void CInPlaceEdit::EndEdit() {
     ShowWindow(SW_HIDE);
 }
 
+BOOL CInPlaceEdit::PreTranslateMessage(MSG* msg) {
+    if (msg && msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE)) {
+        OnChar(static_cast<UINT>(msg->wParam), 1, 0);
+        return TRUE;
+    }
+    return CEdit::PreTranslateMessage(msg);
+}
+
 void CInPlaceEdit::OnChar(UINT ch, UINT repeat, UINT flags) {
     if (ch == VK_ESCAPE || ch == VK_RETURN) {
         if (ch == VK_ESCAPE) m_bCancelled = 1;
         EndEdit();
         m_pList->SetFocus();
         return;
+    }
+    // The box grows with its text, up to the list's right edge, so what is
+    // typed stays in view.
+    if (m_pList && GetSafeHwnd()) {
+        CString text = GetWindowText();
+        if (ch >= 0x20) text += static_cast<char16_t>(ch);
+        CClientDC dc(m_pList);
+        CFont* old = dc.SelectObject(m_pList->GetFont());
+        const int needed = dc.GetTextExtent(text).cx + 5;
+        dc.SelectObject(old);
+        CRect box, client;
+        GetWindowRect(&box);
+        m_pList->ScreenToClient(&box);
+        m_pList->GetClientRect(&client);
+        if (box.Width() < needed) {
+            box.right = std::min<int>(box.left + needed, client.right);
+            if (box.right > box.left) MoveWindow(&box);
+        }
     }
     CEdit::OnChar(ch, repeat, flags);
 }
@@ -200,6 +245,30 @@ void CEditListCtrl::ClickCell(int row, int column) {
     }
 }
 
+int CEditListCtrl::HitTestEx(CPoint point, int* column) const {
+    if (column) *column = 0;
+    if ((GetStyle() & LVS_TYPEMASK) != LVS_REPORT) return HitTest(point);
+    CHeaderCtrl* header = GetHeaderCtrl();
+    const int columns = header ? header->GetItemCount() : 0;
+    const int top = GetTopIndex();
+    // The last row may show only in part: it counts as well.
+    const int bottom = std::min(top + GetCountPerPage() + 1, GetItemCount());
+    for (int row = top; row < bottom; ++row) {
+        CRect rect;
+        if (!GetItemRect(row, &rect, LVIR_BOUNDS) || point.y < rect.top || point.y >= rect.bottom) continue;
+        int left = rect.left;
+        for (int c = 0; c < columns; ++c) {
+            const int width = GetColumnWidth(c);
+            if (point.x >= left && point.x <= left + width) {
+                if (column) *column = c;
+                return row;
+            }
+            left += width;
+        }
+    }
+    return -1;
+}
+
 CInPlaceEdit* CEditListCtrl::EditSubLabel(int row, int column) {
     if (m_edit && !m_edit->IsEnded()) m_edit->EndEdit();
     if (!EnsureVisible(row, TRUE)) return nullptr;
@@ -211,6 +280,14 @@ CInPlaceEdit* CEditListCtrl::EditSubLabel(int row, int column) {
     for (int i = 0; i < column; ++i) offset += GetColumnWidth(i);
     CRect client;
     GetClientRect(&client);
+    // A cell scrolled out at either side is brought into view first.
+    if (offset + rowRect.left < 0 || offset + rowRect.left > client.right) {
+        const int by = offset + rowRect.left;
+        Scroll(CSize(by, 0));
+        CRect moved;
+        GetItemRect(row, &moved, 0);
+        rowRect.left = moved.left;
+    }
     CRect cell;
     cell.left = rowRect.left + offset + 4;
     cell.right = std::min<int>(cell.left + GetColumnWidth(column) - 3, client.right);
@@ -226,8 +303,10 @@ CInPlaceEdit* CEditListCtrl::EditSubLabel(int row, int column) {
 
 void CEditListCtrl::OnClick(NMHDR* hdr, LRESULT* result) {
     const auto* act = reinterpret_cast<NMITEMACTIVATE*>(hdr);
-    ClickCell(act->iItem, act->iSubItem);
     if (result) *result = 0;
+    int column = 0;
+    const int row = HitTestEx(CPoint(act->ptAction.x, act->ptAction.y), &column);
+    if (row >= 0) ClickCell(row, column);
 }
 
 void CEditListCtrl::OnDblClick(NMHDR* hdr, LRESULT* result) {
@@ -349,7 +428,7 @@ BOOL CEditBPDataDlg::WriteCsv(const CString& path, const CString& heading, const
         const CString fields[] = {NumberText(r), TimeText(r), DateText(r), dash(r.systolic), dash(r.diastolic),
                                   dash(r.pulse), dash(r.mean), dash(r.systolic - r.diastolic), ErrorText(r), r.comment};
         CString line;
-        for (size_t i = 0; i < 10; ++i) line += (i ? u"," : u"") + fields[i];
+        for (size_t i = 0; i < 10; ++i) line += (i ? u"," : u"") + CsvField(fields[i]);
         put(line + u"\n");
     }
     if (std::fclose(f) != 0) ok = false;

@@ -26,6 +26,8 @@ public:
     BOOL CreateOver(const RECT& cell);
     // Ends the edit (once): stores the text unless cancelled, hides the box.
     void EndEdit();
+    // Enter and Escape belong to the box, not to the dialog's default buttons.
+    BOOL PreTranslateMessage(MSG* msg) override;
     void OnChar(UINT ch, UINT repeat, UINT flags) override;
     void OnKillFocus(CWnd* next) override;
     int Item() const { return m_nItem; }
@@ -61,6 +63,9 @@ public:
     BOOL ReadRowReading(int row, BpReading& out) const;
     // A click on a cell: column 0 toggles the exclusion, column 9 edits the comment.
     void ClickCell(int row, int column);
+    // The row under a point (client coordinates) and its column in *column,
+    // or -1 when the point is on no cell.
+    int HitTestEx(CPoint point, int* column) const;
     // Opens the in-place editor over a cell; null when the cell can't be edited.
     CInPlaceEdit* EditSubLabel(int row, int column);
     CInPlaceEdit* GetInPlaceEdit() const { return m_edit.get(); }

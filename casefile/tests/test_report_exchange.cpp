@@ -13,6 +13,7 @@
 #include "casefile/ReportData.h"
 #include "casefile/ReportExchange.h"
 #include "casefile/tests/CaseTestUtil.h"
+#include "config/TextConvert.h"
 #include "platform/CodePage.h"
 
 namespace fs = std::filesystem;
@@ -100,24 +101,24 @@ BpReading Reading(int index, int sys, int dia, const char16_t* comment, uint8_t 
 // A small case: two readings, a patient name and an ID, a few numbers.
 ReportData FixtureReport() {
     ReportData r;
-    r.patientName = CString(u"Ann");
-    r.patientID = CString(u"P7");
-    r.begin[0] = 2026; r.begin[1] = 3; r.begin[2] = 2; r.begin[3] = 8; r.begin[4] = 15;
-    r.end[0] = 2026; r.end[1] = 3; r.end[2] = 3; r.end[3] = 9; r.end[4] = 45;
-    r.durationHours = 25;
-    r.durationMinutes = 30;
-    r.deviceFamily = 4;
-    r.noSplit = 1;
-    r.page45.readings = {Reading(0, 120, 80, u"abc", 1), Reading(1, 130, 85, u"", 0)};
-    r.page45.tail[0] = 135; r.page45.tail[1] = 120; r.page45.tail[2] = 85; r.page45.tail[3] = 70;
-    r.page45.tail[4] = 360; r.page45.tail[5] = 1320;
+    r.Header.PatientName = CString(u"Ann");
+    r.Header.PatientID = CString(u"P7");
+    r.Header.TestBegin = {2026, 3, 2, 8, 15};
+    r.Header.TestEnd = {2026, 3, 3, 9, 45};
+    r.Header.DurationHours = 25;
+    r.Header.DurationMinutes = 30;
+    r.Header.DeviceType = 4;
+    r.Header.Pages45Combined = 1;
+    r.Page45.Readings = {Reading(0, 120, 80, u"abc", 1), Reading(1, 130, 85, u"", 0)};
+    r.Page45.Tail[0] = 135; r.Page45.Tail[1] = 120; r.Page45.Tail[2] = 85; r.Page45.Tail[3] = 70;
+    r.Page45.Tail[4] = 360; r.Page45.Tail[5] = 1320;
     return r;
 }
 
 TEST(ReportExchange, HeadLayoutWithEmptyTitle) {
     ReportData r = FixtureReport();
-    r.pageOn[0] = 1;
-    r.pageOn[10] = 1;
+    r.Header.PageOn[0] = 1;
+    r.Header.PageOn[10] = 1;
     auto got = Streamed([&](std::ostream& o) { r.WriteHead(o); });
     Bytes e;
     e.i(1);
@@ -132,7 +133,7 @@ TEST(ReportExchange, HeadLayoutWithEmptyTitle) {
 
 TEST(ReportExchange, ReadingsCarryCommentAsCharacterCountAndIncludedByte) {
     ReportData r = FixtureReport();
-    auto got = Streamed([&](std::ostream& o) { ReportFileWriter::Write(o, r.page45); });
+    auto got = Streamed([&](std::ostream& o) { ReportFileWriter::Write(o, r.Page45); });
     Bytes e;
     e.i(2);
     e.i(0).i(120).i(80).i(70).i(90).i(0).i(5).i(0).i(1).i(8).i(30).i(2).i(3).i(2026).i(15);
@@ -145,18 +146,18 @@ TEST(ReportExchange, ReadingsCarryCommentAsCharacterCountAndIncludedByte) {
 
 TEST(ReportExchange, PatientPageLayout) {
     ReportPatientInfo p;
-    p.address = CString(u"Main 1");
-    p.sex = CString(u"Male");
-    p.height = 180; p.weight = 75; p.age = 50;
-    p.texts[0] = CString(u"none");
-    p.texts[8] = CString(u"a@b");
-    p.sysMax = {150, 9, 10, 2, 3, 2026};
-    p.sysMean = 128.5f;
-    p.thresholds[0] = 135; p.thresholds[3] = 70;
-    p.values[0] = 0.25; p.values[11] = 0.125;
-    p.limits[2] = 30;
-    p.hourlyIndex[1] = 2.5;
-    p.oneMinusB1 = 0.75;
+    p.Address = CString(u"Main 1");
+    p.SexText = CString(u"Male");
+    p.Height = 180; p.Weight = 75; p.Age = 50;
+    p.Medications = CString(u"none");
+    p.Email = CString(u"a@b");
+    p.MaxSys = {150, 9, 10, 2, 3, 2026};
+    p.MeanSys = 128.5f;
+    p.AwakeSysLimit = 135; p.AsleepDiaLimit = 70;
+    p.AwakeSysLoad = 0.25; p.DiaNightDip = 0.125;
+    p.DayLoadLimit = 30;
+    p.HourlyIndexDia = 2.5;
+    p.RegressionSlopeComplement = 0.75;
     auto got = Streamed([&](std::ostream& o) { ReportFileWriter::Write(o, p); });
     Bytes e;
     e.w(u"Main 1").i(0).i(0).i(1899).i(-1).i(-1).w(u"Male").i(180).i(75).i(50);
@@ -178,9 +179,9 @@ TEST(ReportExchange, PatientPageLayout) {
 
 TEST(ReportExchange, FixedSizePagesAndTheirKeyOffsets) {
     ReportStatistics s;
-    s.includedCount = 3; s.readingCount = 4; s.includedRatio = 0.75f;
-    s.groups[14].mean = 45.5f;
-    s.values[41] = 0.5;
+    s.ValidCount = 3; s.TotalCount = 4; s.ValidShare = 0.75f;
+    s.AsleepStats[4].Mean = 45.5f;
+    s.AllCV[3] = 0.5;
     auto p2 = Streamed([&](std::ostream& o) { ReportFileWriter::Write(o, s); });
     ASSERT_EQ(p2.size(), 1152u);
     float ratio, ppMean;
@@ -193,8 +194,8 @@ TEST(ReportExchange, FixedSizePagesAndTheirKeyOffsets) {
     EXPECT_EQ(lastCv, 0.5);
 
     ReportFrequency f;
-    f.awakeCount[0] = f.awakeCount[1] = 9;
-    f.asleepDia[35] = 0.25;
+    f.AwakeCount[0] = f.AwakeCount[1] = 9;
+    f.AsleepDiaShare[35] = 0.25;
     auto p9 = Streamed([&](std::ostream& o) { ReportFileWriter::Write(o, f); });
     ASSERT_EQ(p9.size(), 1216u);
     double top;
@@ -202,8 +203,8 @@ TEST(ReportExchange, FixedSizePagesAndTheirKeyOffsets) {
     EXPECT_EQ(top, 0.25);
 
     ReportPrMapPp m;
-    m.counts[0] = m.counts[1] = m.counts[2] = 12;
-    m.mean[0] = 0.125;
+    m.PulseCount = m.MeanCount = m.PpCount = 12;
+    m.MeanShare[0] = 0.125;
     auto p10 = Streamed([&](std::ostream& o) { ReportFileWriter::Write(o, m); });
     ASSERT_EQ(p10.size(), 876u);
     double mean0;
@@ -213,9 +214,9 @@ TEST(ReportExchange, FixedSizePagesAndTheirKeyOffsets) {
 
 TEST(ReportExchange, SummaryHistogramPieAndCorrelation) {
     ReportSummary s;
-    s.durationHours = 24; s.durationMinutes = 5; s.includedCount = 40;
-    s.loads[3] = 0.5; s.means[7] = 66.5f;
-    s.interpretation = CString(u"ok");
+    s.TestHours = 24; s.TestMinutes = 5; s.ValidCount = 40;
+    s.AsleepDiaLoad = 0.5; s.AsleepMeanPulse = 66.5f;
+    s.ClinicalInterp = CString(u"ok");
     Bytes es;
     es.i(24).i(5).i(40).i(0).i(0).i(0).i(0).d(0).d(0).d(0).d(0.5);
     for (int k = 0; k < 7; ++k) es.f(0);
@@ -223,8 +224,8 @@ TEST(ReportExchange, SummaryHistogramPieAndCorrelation) {
     EXPECT_EQ(Streamed([&](std::ostream& o) { ReportFileWriter::Write(o, s); }), es.get());
 
     ReportHistogram h;
-    h.periodName = CString(u"All");
-    h.pulse[13] = 1.0;
+    h.PeriodName = CString(u"All");
+    h.PulseClassShare[13] = 1.0;
     auto hist = Streamed([&](std::ostream& o) { ReportFileWriter::Write(o, h); });
     ASSERT_EQ(hist.size(), 4u + 6 + 41 * 8);
     double last;
@@ -232,9 +233,9 @@ TEST(ReportExchange, SummaryHistogramPieAndCorrelation) {
     EXPECT_EQ(last, 1.0);
 
     ReportPie pie;
-    pie.groups[2].bandLimits[0] = 60;
-    pie.groups[2].bandLimits[1] = 100;
-    pie.groups[2].shares[1] = 0.5;
+    pie.Blocks[2].BandLow = 60;
+    pie.Blocks[2].BandHigh = 100;
+    pie.Blocks[2].Within = 0.5;
     auto pieBytes = Streamed([&](std::ostream& o) { ReportFileWriter::Write(o, pie); });
     ASSERT_EQ(pieBytes.size(), 4u + 3 * 84);
     int32_t low;
@@ -256,17 +257,18 @@ TEST(ReportExchange, SpO2PageCountsCriteriaTextInAnsiBytes) {
     UINT saved = kv::GetAnsiCodePage();
     kv::SetAnsiCodePage(936);
     ReportSpO2Data d;
-    d.samples = {{97, 70, 0}, {96, 71, 4}};
-    d.spo2Criteria.maxTime = 255; d.spo2Criteria.criterialLevel = 88;
-    d.spo2Criteria.text = CString(u"\u8840\u6c27");  // two characters, four bytes in GBK
-    d.spo2Events = {{{97, 1, 1000, 9000, 4}}};
-    d.end[0] = 2026;
-    d.trendWindow[3] = 600;
-    d.pulseCriteria.minValue = 20;
-    d.spo2Stats.count = 1;
-    d.pulseStats.values[4] = 1.5f;
-    d.lowest = 85;
-    d.cumulative[100] = 1.0f;
+    d.Samples = {{97, 70, 0}, {96, 71, 4}};
+    d.SpO2Criteria.MaxTime = 255; d.SpO2Criteria.CriterialLevel = 88;
+    // two characters, four bytes in GBK
+    d.SpO2Criteria.Text = CStringToStdString(CString(u"\u8840\u6c27"));
+    d.SpO2Events = {{97, 1, 1000, 9000, 4}};
+    d.EndTime[0] = 2026;
+    d.Window[3] = 600;
+    d.PRCriteria.MinPR = 20;
+    d.SpO2Stats[0].i = 1;
+    d.SpO2Stats[11].f = 1.5f;
+    d.SpO2Stats[15].i = 85;
+    d.CumulativeShare[100] = 1.0f;
     auto got = Streamed([&](std::ostream& o) { ReportFileWriter::Write(o, d); });
     kv::SetAnsiCodePage(saved);
 
@@ -309,7 +311,7 @@ TEST(ReportExchange, SaveFilesWritesOnlySwitchedPages) {
     for (const auto& c : cases) {
         casetest::ScratchDir dir;
         ReportData r = FixtureReport();
-        for (int p : c.pages) (p == 12 ? r.spo2PageOn : r.pageOn[p - 1]) = 1;
+        for (int p : c.pages) (p == 12 ? r.Header.Page12On : r.Header.PageOn[p - 1]) = 1;
         ASSERT_TRUE(r.SaveFiles(Prefix(dir.path())));
         EXPECT_EQ(FilesIn(dir.path()), c.files) << "pages " << c.pages.size();
     }
@@ -319,11 +321,11 @@ TEST(ReportExchange, SaveFilesCreatesNestedFolderAndWritesWhatTheWritersProduce)
     casetest::ScratchDir dir;
     fs::path target = dir.path() / "a" / "KvdStart";
     ReportData r = FixtureReport();
-    r.pageOn[3] = 1;
-    r.pageOn[1] = 1;
+    r.Header.PageOn[3] = 1;
+    r.Header.PageOn[1] = 1;
     ASSERT_TRUE(r.SaveFiles(Prefix(target)));
     EXPECT_EQ(FileBytes(target / "Report.txt"), Streamed([&](std::ostream& o) { r.WriteHead(o); }));
-    EXPECT_EQ(FileBytes(target / "45.rp"), Streamed([&](std::ostream& o) { ReportFileWriter::Write(o, r.page45); }));
+    EXPECT_EQ(FileBytes(target / "45.rp"), Streamed([&](std::ostream& o) { ReportFileWriter::Write(o, r.Page45); }));
     EXPECT_EQ(FileBytes(target / "2.rp").size(), 1152u);
 }
 
@@ -332,7 +334,7 @@ TEST(ReportExchange, OverwritesSwitchedPagesAndLeavesOthersAlone) {
     std::ofstream(dir.path() / "3.rp") << "stale";
     std::ofstream(dir.path() / "2.rp") << std::string(5000, 'x');
     ReportData r = FixtureReport();
-    r.pageOn[1] = 1;
+    r.Header.PageOn[1] = 1;
     ASSERT_TRUE(r.SaveFiles(Prefix(dir.path())));
     EXPECT_EQ(FileBytes(dir.path() / "2.rp").size(), 1152u);  // truncated, not overlaid
     auto stale = FileBytes(dir.path() / "3.rp");
@@ -343,15 +345,15 @@ TEST(ReportExchange, FailingPatientPageStopsTheSave) {
     casetest::ScratchDir dir;
     fs::create_directory(dir.path() / "1.rp");  // a folder where the file should go
     ReportData r = FixtureReport();
-    r.pageOn[0] = 1;
-    r.pageOn[1] = 1;
+    r.Header.PageOn[0] = 1;
+    r.Header.PageOn[1] = 1;
     EXPECT_FALSE(r.SaveFiles(Prefix(dir.path())));
     EXPECT_FALSE(fs::exists(dir.path() / "2.rp"));
     EXPECT_TRUE(fs::exists(dir.path() / "Report.txt"));
 
     // Without page 1 an unwritable folder is not reported.
     ReportData other = FixtureReport();
-    other.pageOn[1] = 1;
+    other.Header.PageOn[1] = 1;
     std::ofstream(dir.path() / "plain") << "x";
     EXPECT_TRUE(other.SaveFiles(Prefix(dir.path() / "plain")));
 }

@@ -11,6 +11,7 @@
 #include "device/DeviceProbe.h"
 #include "device/ProtocolBase.h"
 #include "device/ProtocolFactory.h"
+#include "device/ProtocolHV9.h"
 #include "device/ProtocolR4.h"
 
 namespace {
@@ -28,7 +29,6 @@ struct TaggedMakers {
     TaggedMakers() {
         for (auto [k, m] : {std::pair{ProtocolKind::R2, &Tagged<ProtocolKind::R2>::Make},
                             std::pair{ProtocolKind::R2X, &Tagged<ProtocolKind::R2X>::Make},
-                            std::pair{ProtocolKind::HV9, &Tagged<ProtocolKind::HV9>::Make},
                             std::pair{ProtocolKind::NEW, &Tagged<ProtocolKind::NEW>::Make},
                             std::pair{ProtocolKind::TQ7, &Tagged<ProtocolKind::TQ7>::Make}})
             previous.push_back({k, kvdev::RegisterProtocol(k, m)});
@@ -54,7 +54,7 @@ TEST(ConnectionFactory, PortAndProtocolForEveryProbeResultAndFamily) {
         {0, PROBE_NEW, MODEL_R4Y, &typeid(CHidPort), &typeid(Tagged<ProtocolKind::NEW>)},
         {0, PROBE_R4, MODEL_R4, &typeid(CComPortR4), &typeid(CProtocolR4)},
         {0, PROBE_R4, MODEL_HV9, nullptr, nullptr},
-        {0, PROBE_HV9, MODEL_HV9, &typeid(CComPortHV9), &typeid(Tagged<ProtocolKind::HV9>)},
+        {0, PROBE_HV9, MODEL_HV9, &typeid(CComPortHV9), &typeid(CProtocolHV9)},
         {0, PROBE_R2X, MODEL_R2X, &typeid(CComPortR2X), &typeid(Tagged<ProtocolKind::R2X>)},
         {0, PROBE_R2, MODEL_R2, &typeid(CComPortR2), &typeid(Tagged<ProtocolKind::R2>)},
         {0, PROBE_R2, MODEL_R2X, nullptr, nullptr},
@@ -64,7 +64,7 @@ TEST(ConnectionFactory, PortAndProtocolForEveryProbeResultAndFamily) {
         {0, PROBE_NONE, MODEL_R4, nullptr, nullptr},
         {0, PROBE_BUSY, MODEL_R4, nullptr, nullptr},
         {1, PROBE_R4, MODEL_R4, &typeid(CBthPortR4), &typeid(CProtocolR4)},
-        {1, PROBE_HV9, MODEL_HV9, &typeid(CBthPortHV9), &typeid(Tagged<ProtocolKind::HV9>)},
+        {1, PROBE_HV9, MODEL_HV9, &typeid(CBthPortHV9), &typeid(CProtocolHV9)},
         {1, PROBE_NEW, MODEL_R2, &typeid(CBthPortNEW), &typeid(Tagged<ProtocolKind::NEW>)},
         {1, PROBE_R2, MODEL_R2, nullptr, nullptr},
         {1, PROBE_R4, MODEL_R4Y, nullptr, nullptr},

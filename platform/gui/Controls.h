@@ -268,6 +268,11 @@ public:
     int GetSelectionMark() const;
     int SetSelectionMark(int index);
     BOOL EnsureVisible(int index, BOOL partialOK);
+    // The first row shown and how many rows the list shows at once.
+    int GetTopIndex() const;
+    int GetCountPerPage() const;
+    // Scrolls by pixels across and by rows' worth of pixels down.
+    BOOL Scroll(CSize size);
     BOOL GetItemRect(int index, LPRECT r, UINT code) const;
     int HitTest(CPoint pt, UINT* flags = nullptr) const;
     int HitTest(LVHITTESTINFO* info) const;

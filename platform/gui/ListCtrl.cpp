@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 
@@ -93,6 +94,16 @@ void SendListNotify(QTreeWidget* tree, UINT code, int row, int col) {
     n.hdr.code = code;
     n.iItem = row;
     n.iSubItem = col;
+    // Where the click was, in client coordinates: the middle of the cell Qt
+    // found under the mouse.
+    n.ptAction = POINT{-1, -1};
+    if (QTreeWidgetItem* it = row >= 0 ? tree->topLevelItem(row) : nullptr) {
+        const QRect cell = tree->visualItemRect(it);
+        const int left = tree->header()->sectionViewportPosition(std::max(col, 0));
+        const QPoint mid = QPoint(left + tree->header()->sectionSize(std::max(col, 0)) / 2, cell.center().y()) +
+                           tree->viewport()->pos();
+        n.ptAction = POINT{mid.x(), mid.y()};
+    }
     list->SendNotify(&n.hdr);
 }
 
@@ -526,6 +537,32 @@ BOOL CListCtrl::EnsureVisible(int index, BOOL) {
     QTreeWidget* t = Tree(this);
     if (!t || index < 0 || index >= t->topLevelItemCount()) return FALSE;
     t->scrollToItem(t->topLevelItem(index));
+    return TRUE;
+}
+
+int CListCtrl::GetTopIndex() const {
+    QTreeWidget* t = Tree(this);
+    if (!t || t->topLevelItemCount() == 0) return 0;
+    QTreeWidgetItem* it = t->itemAt(QPoint(0, 0));
+    return it ? t->indexOfTopLevelItem(it) : 0;
+}
+
+int CListCtrl::GetCountPerPage() const {
+    QTreeWidget* t = Tree(this);
+    if (!t) return 0;
+    int rowHeight = t->topLevelItemCount() > 0 ? t->visualItemRect(t->topLevelItem(0)).height() : 0;
+    if (rowHeight <= 0) rowHeight = std::max(t->fontMetrics().height() + 4, 1);
+    return std::max(t->viewport()->height() / rowHeight, 1);
+}
+
+BOOL CListCtrl::Scroll(CSize size) {
+    QTreeWidget* t = Tree(this);
+    if (!t) return FALSE;
+    if (size.cx) t->horizontalScrollBar()->setValue(t->horizontalScrollBar()->value() + size.cx);
+    if (size.cy) {
+        const int rowHeight = t->topLevelItemCount() > 0 ? std::max(t->visualItemRect(t->topLevelItem(0)).height(), 1) : 1;
+        t->verticalScrollBar()->setValue(t->verticalScrollBar()->value() + size.cy / rowHeight);
+    }
     return TRUE;
 }
 

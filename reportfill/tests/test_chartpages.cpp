@@ -126,8 +126,8 @@ TEST_F(ChartPagesTest, Page11CellTextsAndColours) {
 
 TEST_F(ChartPagesTest, Page8MarkersLinesAndTexts) {
     CorrelationData& p = filler.m_data.Page8;
-    p.AwakePoints = {{120, 80}, {130, 85}};
-    p.a = 0.5; p.b = 20; p.c = 1; p.d = -10; p.CentreSys = 125; p.CentreDia = 82; p.r = 0.5;
+    p.awakePoints = {{120, 80}, {130, 85}};
+    p.slopeDiaOnSys = 0.5; p.interceptDiaOnSys = 20; p.slopeSysOnDia = 1; p.interceptSysOnDia = -10; p.centreSys = 125; p.centreDia = 82; p.r = 0.5;
     ASSERT_TRUE(filler.FillPage8());
     auto sc = standin::CallsOf("AddScatterSeries");
     ASSERT_EQ(sc.size(), 2u);
@@ -160,9 +160,9 @@ TEST_F(ChartPagesTest, Page8ClippingTable) {
     };
     for (const Case& c : cases) {
         standin::ResetSheetor();
-        filler.m_data.Page8.a = c.a;
-        filler.m_data.Page8.b = c.b;
-        filler.m_data.Page8.c = 1;
+        filler.m_data.Page8.slopeDiaOnSys = c.a;
+        filler.m_data.Page8.interceptDiaOnSys = c.b;
+        filler.m_data.Page8.slopeSysOnDia = 1;
         filler.FillPage8();
         EXPECT_EQ(filler.m_lineDiaOnSys, c.line) << c.a << " " << c.b;
         for (const RptPoint& pt : filler.m_lineDiaOnSys) EXPECT_TRUE(std::isfinite(pt.x) && std::isfinite(pt.y));

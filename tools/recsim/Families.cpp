@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "tools/recsim/Hv9Sim.h"
 #include "tools/recsim/R2Model.h"
 #include "tools/recsim/R4Model.h"
 #include "tools/recsim/TQ7Model.h"
@@ -55,6 +56,8 @@ const std::vector<Family>& Families() {
          r2sim::kUsage, &r2sim::MakeR2XFromArgs},
         {"tq7", "TQ7: header on 'T'/'S', readings, SpO2 samples on 0xDB, upload acknowledged with 'U'",
          tq7sim::kUsage, &tq7sim::MakeTQ7FromArgs},
+        {"hv9", "HV9: drives the download (typed packets, each acknowledged), patient packet on 'T', upload byte by byte",
+         hv9::kUsage, &hv9::MakeFromArgs},
         {"zw42x", "ZW42X: TQ7's conversation at 57600 baud, SpO2 samples on 0xF5", tq7sim::kUsage,
          &tq7sim::MakeZW42XFromArgs},
     };

@@ -197,14 +197,14 @@ TEST_F(ReportCommandTest, TitleFallsBackToTheLanguageTextWithoutACurrentReport) 
     g_pConfig->m_strReportTitle = CString(u"Clinic");
     ReportData none;
     view.FillReportData(none);
-    EXPECT_EQ(none.title, g_Language.Translate(u"Title", u"IDS_TITLE_RPT"));
+    EXPECT_EQ(none.Header.ReportTitle, g_Language.Translate(u"Title", u"IDS_TITLE_RPT"));
 
     std::ofstream(dir / ("Report_" + g_pConfig->m_strCurrentConfig.ToUtf8() + ".ini"))
         << "[INFO]\ncurrentReportName=Mine\n";
     ReportData named;
     view.FillReportData(named);
-    EXPECT_EQ(named.title, CString(u"Clinic"));
-    EXPECT_EQ(named.patientName, doc.m_pController->header.Name);
+    EXPECT_EQ(named.Header.ReportTitle, CString(u"Clinic"));
+    EXPECT_EQ(named.Header.PatientName, doc.m_pController->header.Name);
 }
 
 TEST_F(ReportCommandTest, NothingHappensWithoutACase) {
@@ -274,38 +274,38 @@ TEST_F(ReportCommandTest, SpO2PageAnalysesSamplesAndEvents) {
     ReportSpO2Data d;
     ASSERT_TRUE(view.FillSpO2Page(d));
 
-    EXPECT_EQ(d.samples.size(), 6u);
-    EXPECT_EQ(d.spo2Criteria.text, CString(u"std"));
-    EXPECT_EQ(d.spo2Criteria.criterialLevel, 88);
-    EXPECT_EQ(d.pulseCriteria.maxValue, 220) << "no pulse criteria: the defaults";
-    EXPECT_EQ(d.startSecond, 7);
-    EXPECT_EQ(d.end[0], 2026);
-    EXPECT_EQ(d.end[5], 20);
-    EXPECT_EQ(std::vector<int32_t>(d.trendWindow, d.trendWindow + 4), (std::vector<int32_t>{0, 6, 0, 20}));
+    EXPECT_EQ(d.Samples.size(), 6u);
+    EXPECT_EQ(d.SpO2Criteria.Text, std::string("std"));
+    EXPECT_EQ(d.SpO2Criteria.CriterialLevel, 88);
+    EXPECT_EQ(d.PRCriteria.MaxPR, 220) << "no pulse criteria: the defaults";
+    EXPECT_EQ(d.BeginSecond, 7);
+    EXPECT_EQ(d.EndTime[0], 2026);
+    EXPECT_EQ(d.EndTime[5], 20);
+    EXPECT_EQ(std::vector<int32_t>(d.Window, d.Window + 4), (std::vector<int32_t>{0, 6, 0, 20}));
     // Outside the event only the first sample counts; the last one lies after it.
-    EXPECT_FLOAT_EQ(d.baseline, 97.0f);
+    EXPECT_FLOAT_EQ(d.SpO2Stats[12].f, 97.0f);
     // The 0 sample before the event's start and the 85 inside it are low.
-    EXPECT_FLOAT_EQ(d.lowInEvents, 2.0f);
-    EXPECT_EQ(d.deepEvents, 1);
-    EXPECT_FLOAT_EQ(d.meanEventLow, 85.0f);
-    EXPECT_FLOAT_EQ(d.meanDeepLow, 85.0f);
-    EXPECT_EQ(d.depthTable[2], 1) << "85 lies in the 85-89 band";
-    EXPECT_EQ(std::count(d.depthTable, d.depthTable + 14, 0), 13);
-    EXPECT_FLOAT_EQ(d.meanPulse, 506.0f / 5.0f) << "a pulse of 230 still counts for the mean";
-    EXPECT_EQ(d.lowest, 93);
-    EXPECT_EQ(d.lowestPulse, 66);
-    EXPECT_FLOAT_EQ(d.cumulative[100], 1.0f);
-    EXPECT_FLOAT_EQ(d.cumulative[90], 0.2f);
-    EXPECT_FLOAT_EQ(d.cumulative[1], 0.0f);
-    EXPECT_FLOAT_EQ(d.levelTable[2], 0.2f);
-    EXPECT_EQ(d.spo2Stats.count, 1);
-    EXPECT_FLOAT_EQ(d.spo2Stats.values[0], 6 * 0.016666668f);
-    EXPECT_FLOAT_EQ(d.spo2Stats.values[1], 6.0f);
-    EXPECT_FLOAT_EQ(d.spo2Stats.values[2], 600.0f);
-    EXPECT_FLOAT_EQ(d.spo2Stats.values[3], 1.0f / 6.0f);
-    EXPECT_FLOAT_EQ(d.spo2Stats.values[4], 720.0f);
-    EXPECT_EQ(d.pulseStats.count, 0);
-    EXPECT_FLOAT_EQ(d.pulseStats.values[3], 1.0f / 6.0f);
+    EXPECT_FLOAT_EQ(d.SpO2Stats[13].f, 2.0f);
+    EXPECT_EQ(d.SpO2Stats[14].i, 1);
+    EXPECT_FLOAT_EQ(d.SpO2Stats[16].f, 85.0f);
+    EXPECT_FLOAT_EQ(d.SpO2Stats[17].f, 85.0f);
+    EXPECT_EQ(d.NadirClassCount[2], 1) << "85 lies in the 85-89 band";
+    EXPECT_EQ(std::count(d.NadirClassCount, d.NadirClassCount + 14, 0), 13);
+    EXPECT_FLOAT_EQ(d.SpO2Stats[18].f, 506.0f / 5.0f) << "a pulse of 230 still counts for the mean";
+    EXPECT_EQ(d.SpO2Stats[15].i, 93);
+    EXPECT_EQ(d.SpO2Stats[19].i, 66);
+    EXPECT_FLOAT_EQ(d.CumulativeShare[100], 1.0f);
+    EXPECT_FLOAT_EQ(d.CumulativeShare[90], 0.2f);
+    EXPECT_FLOAT_EQ(d.CumulativeShare[1], 0.0f);
+    EXPECT_FLOAT_EQ(d.LevelShare[2], 0.2f);
+    EXPECT_EQ(d.SpO2Stats[0].i, 1);
+    EXPECT_FLOAT_EQ(d.SpO2Stats[1].f, 6 * 0.016666668f);
+    EXPECT_FLOAT_EQ(d.SpO2Stats[2].f, 6.0f);
+    EXPECT_FLOAT_EQ(d.SpO2Stats[3].f, 600.0f);
+    EXPECT_FLOAT_EQ(d.SpO2Stats[4].f, 1.0f / 6.0f);
+    EXPECT_FLOAT_EQ(d.SpO2Stats[5].f, 720.0f);
+    EXPECT_EQ(d.SpO2Stats[6].i, 0);
+    EXPECT_FLOAT_EQ(d.SpO2Stats[10].f, 1.0f / 6.0f);
 }
 
 TEST_F(ReportCommandTest, SpO2PageWithoutValidSamplesOrSwitchedOff) {
@@ -316,14 +316,14 @@ TEST_F(ReportCommandTest, SpO2PageWithoutValidSamplesOrSwitchedOff) {
     g_pConfig->m_bSpO2Report = 0;
     ReportSpO2Data off;
     EXPECT_TRUE(view.FillSpO2Page(off));
-    EXPECT_TRUE(off.samples.empty());
-    EXPECT_EQ(off.trendWindow[3], 600);
+    EXPECT_TRUE(off.Samples.empty());
+    EXPECT_EQ(off.Window[3], 600);
 
     g_pConfig->m_bSpO2Report = 1;
     ReportSpO2Data zero;
     EXPECT_FALSE(view.FillSpO2Page(zero)) << "every SpO2 value is 0";
-    EXPECT_EQ(zero.samples.size(), 2u);
-    EXPECT_FLOAT_EQ(zero.meanPulse, 70.5f);
-    EXPECT_EQ(zero.spo2Stats.count, 0) << "the event values stay at their defaults";
-    EXPECT_FLOAT_EQ(zero.baseline, 0.0f);
+    EXPECT_EQ(zero.Samples.size(), 2u);
+    EXPECT_FLOAT_EQ(zero.SpO2Stats[18].f, 70.5f);
+    EXPECT_EQ(zero.SpO2Stats[0].i, 0) << "the event values stay at their defaults";
+    EXPECT_FLOAT_EQ(zero.SpO2Stats[12].f, 0.0f);
 }

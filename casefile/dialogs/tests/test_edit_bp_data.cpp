@@ -3,8 +3,12 @@
 
 #include <unistd.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "controller/DeviceController.h"
 #include "casefile/dialogs/EditBPDataDlg.h"
@@ -28,6 +32,51 @@ BpReading Reading(int index, int sys, int dia, int mean, int pulse = 70, uint8_t
     r.hour = 8, r.minute = 5, r.day = 3, r.month = 4, r.year = 2026;
     r.included = included;
     return r;
+}
+
+// Records of a CSV text as a spreadsheet reads them: fields split at commas
+// outside quotes, "" inside quotes one quote, line feeds inside quotes part of
+// the field.
+std::vector<std::vector<std::string>> ReadCsv(const std::string& text) {
+    std::vector<std::vector<std::string>> records;
+    std::vector<std::string> record;
+    std::string field;
+    bool quoted = false, any = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') field += '"', ++i;
+            else if (c == '"') quoted = false;
+            else field += c;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            record.push_back(field), field.clear();
+        } else if (c == '\n') {
+            record.push_back(field), field.clear();
+            records.push_back(record), record.clear();
+            any = false;
+            continue;
+        } else {
+            field += c;
+        }
+        any = true;
+    }
+    if (any) record.push_back(field), records.push_back(record);
+    return records;
+}
+
+// Types text into a window as key presses, as the keyboard would.
+void TypeKeys(CWnd* w, const std::u16string& text) {
+    QWidget* q = w->GetQWidget();
+    for (char16_t ch : text) {
+        const QString s(QChar(static_cast<ushort>(ch)));
+        const int key = ch == u'\r' ? Qt::Key_Return : ch == 27 ? Qt::Key_Escape : QChar(ch).toUpper().unicode();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, s);
+        QApplication::sendEvent(q, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, s);
+        QApplication::sendEvent(q, &release);
+    }
 }
 
 class EditBPDataTest : public ::testing::Test {
@@ -210,6 +259,111 @@ TEST_F(EditBPDataTest, TheDialogWaitsForAnExportStillAskingForItsFile) {
         EXPECT_EQ(dlg.DoModal(), IDOK);
     }  // the destructor serves the export's questions and joins it
     EXPECT_TRUE(fs::exists(dir / "late.CSV"));
+}
+
+// Comments with commas, quotes and line breaks come back as one field each;
+// a line without them is written as it always was.
+TEST_F(EditBPDataTest, ExportedCommentsReadBackAsOneFieldEach) {
+    const struct {
+        const char16_t* comment;
+        const char* written;
+    } cases[] = {
+        {u"plain", "plain"},
+        {u"", ""},
+        {u"after a walk, tired", "\"after a walk, tired\""},
+        {u"said \"dizzy\"", "\"said \"\"dizzy\"\"\""},
+        {u"line one\r\nline two", "\"line one\r\nline two\""},
+        {u"\"", "\"\"\"\""},
+    };
+    std::vector<BpReading> readings;
+    for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+        readings.push_back(Reading(i, 120, 80, 93));
+        readings.back().comment = cases[i].comment;
+    }
+    ASSERT_TRUE(CEditBPDataDlg::WriteCsv(Path("c.CSV"), u"No.,Time,Date,Sys,Dia,Pulse,Mean,PP,Error,Comment", readings));
+    const std::string bytes = casetest::ReadBytes(Path("c.CSV"));
+    const auto records = ReadCsv(bytes);
+    ASSERT_EQ(records.size(), std::size(cases) + 1);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& r = records[i + 1];
+        ASSERT_EQ(r.size(), 10u) << i;
+        EXPECT_EQ(r[0], std::to_string(i + 1));
+        EXPECT_EQ(r[9], CString(cases[i].comment).ToUtf8()) << i;
+        const std::string line = std::to_string(i + 1) + ",08:05,03-04-2026,120,80,70,93,40,0/0," + cases[i].written + "\n";
+        EXPECT_NE(bytes.find(line), std::string::npos) << i;
+    }
+}
+
+// A click finds its cell from the point, wherever the list is scrolled.
+TEST_F(EditBPDataTest, HitTestExFindsTheRowAndColumnUnderAPoint) {
+    for (int i = 0; i < 40; ++i) controller.allReadings.push_back(Reading(i, 120, 80, 93));
+    CEditBPDataDlg dlg;
+    dlg.m_pController = &controller;
+    driver.ExpectDialog(IDD_EDIT_BP_DATA, [&](CDialog& base) {
+        CEditListCtrl& list = static_cast<CEditBPDataDlg&>(base).List();
+        for (int row : {0, 3}) {
+            CRect r;
+            ASSERT_TRUE(list.GetItemRect(row, &r, LVIR_BOUNDS));
+            int left = r.left;
+            for (int c = 0; c < 10; ++c) {
+                int column = -1;
+                EXPECT_EQ(list.HitTestEx(CPoint(left + list.GetColumnWidth(c) / 2, r.top + 1), &column), row);
+                EXPECT_EQ(column, c) << row;
+                left += list.GetColumnWidth(c);
+            }
+            int column = -1;
+            EXPECT_EQ(list.HitTestEx(CPoint(left + 5, r.top + 1), &column), -1) << "right of the last column";
+        }
+        list.EnsureVisible(39, FALSE);
+        const int top = list.GetTopIndex();
+        EXPECT_GT(top, 0);
+        CRect r;
+        list.GetItemRect(top + 1, &r, LVIR_BOUNDS);
+        int column = -1;
+        EXPECT_EQ(list.HitTestEx(CPoint(r.left + 2, r.top + 1), &column), top + 1);
+        EXPECT_EQ(column, 0);
+        kv::ClickDlgButton(&base, IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
+// Typing widens the comment box up to the list's edge; Enter stores the text
+// and Escape leaves the cell, and neither ends the editor.
+TEST_F(EditBPDataTest, TheCommentBoxWidensAsTheUserTypes) {
+    controller.allReadings = {Reading(0, 120, 80, 93), Reading(1, 121, 81, 94)};
+    controller.allReadings[1].comment = u"keep";
+    CEditBPDataDlg dlg;
+    dlg.m_pController = &controller;
+    driver.ExpectDialog(IDD_EDIT_BP_DATA, [&](CDialog& base) {
+        CEditListCtrl& list = static_cast<CEditBPDataDlg&>(base).List();
+        for (int c = 1; c < 9; ++c) list.SetColumnWidth(c, 30);
+        list.SetColumnWidth(9, 40);
+        CInPlaceEdit* edit = list.EditSubLabel(0, 9);
+        ASSERT_NE(edit, nullptr);
+        CRect before, client;
+        edit->GetWindowRect(&before);
+        list.GetClientRect(&client);
+        TypeKeys(edit, u"a fairly long comment");
+        EXPECT_EQ(edit->GetWindowText(), CString(u"a fairly long comment"));
+        CRect after;
+        edit->GetWindowRect(&after);
+        EXPECT_GT(after.Width(), before.Width());
+        list.ScreenToClient(&after);
+        EXPECT_LE(after.right, client.right);
+        TypeKeys(edit, u"\r");
+        EXPECT_EQ(list.GetItemText(0, 9), CString(u"a fairly long comment"));
+        EXPECT_FALSE(base.IsEnded()) << "Enter in the box ended the editor";
+
+        CInPlaceEdit* second = list.EditSubLabel(1, 9);
+        ASSERT_NE(second, nullptr);
+        TypeKeys(second, u"xy\x1b");
+        EXPECT_EQ(list.GetItemText(1, 9), CString(u"keep"));
+        EXPECT_FALSE(base.IsEnded()) << "Escape in the box ended the editor";
+        kv::ClickDlgButton(&base, CEditBPDataDlg::IDC_CONFIRM);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK) << "neither Enter nor Escape in the box ended the editor";
+    EXPECT_EQ(controller.allReadings[0].comment, CString(u"a fairly long comment"));
+    EXPECT_EQ(controller.allReadings[1].comment, CString(u"keep"));
 }
 
 }  // namespace
