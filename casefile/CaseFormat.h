@@ -48,6 +48,10 @@ inline constexpr const char16_t* kFirstTestSection = u"TEST 1";
 // The default the readers pass for "Test Count": a file without it is no case.
 inline constexpr const char16_t* kNoString = u"no string";
 
+// The most readings one case holds: far above any recording (a reading a
+// minute for two months), so a "Count" beyond it is damage, not a recording.
+inline constexpr int kMaxCaseReadings = 100000;
+
 // "TEST " followed by the stored "Test Count" text.
 CString TestSection(const CString& testCount);
 // "TEST n".

@@ -195,19 +195,34 @@ BOOL CCaseRecord::LoadCommon(Family family, unsigned extraKeys, int& lineKind) {
     const DateTime start{header.YearBegin, header.MonthBegin, header.DayBegin, header.HourBegin, header.MinBegin, 0};
     if (!kv::casetime::IsValid(start)) return FALSE;
 
-    // The count is only what the file claims: the loop ends at the first line
-    // it does not hold, and room is reserved only for what a file can sensibly
-    // carry, so a damaged or hostile count fails the load instead of hanging
-    // or exhausting memory.
+    // A count up to what a case can hold opens with every reading announced:
+    // a line the file lacks (or holds empty) is a reading of zeros, excluded,
+    // so a damaged file still shows what it has. A count beyond that is only
+    // what a damaged or hostile file claims: the loop then ends at the first
+    // missing line and the load fails instead of hanging or exhausting memory.
     const int count = header.Count;
     if (count < 0) return FALSE;
-    allReadings.reserve(static_cast<size_t>(std::min(count, 100000)));
+    const bool fillMissing = count <= fmt::kMaxCaseReadings;
+    allReadings.reserve(static_cast<size_t>(std::min(count, fmt::kMaxCaseReadings)));
     if (family == Family::R4) lineKind = -1;
 
     for (int i = 0; i < count; ++i) {
         CString line;
-        if (!ini.TryGet(test, fmt::ReadingKey(i + 1), line)) break;  // fewer lines than announced
+        const bool present = ini.TryGet(test, fmt::ReadingKey(i + 1), line) && !line.IsEmpty();
+        if (!present && !fillMissing) break;  // fewer lines than announced
         const CString comment = ini.Get(test, fmt::CommentKey(i + 1), CString());
+
+        if (!present && (family != Family::R4 || lineKind == 1 || lineKind == 2)) {
+            BpReading r;
+            r.index = i;
+            r.comment = comment;
+            r.included = 0;
+            // At the test start, as a line of zero offset would be; a long-line
+            // case has no date for it (its readings carry their own).
+            if (family != Family::R4 || lineKind == 1) SetReadingTime(r, start);
+            allReadings.push_back(std::move(r));
+            continue;
+        }
 
         if (family == Family::R4) {
             if (i == 0) {
@@ -320,17 +335,18 @@ bool CCaseRecord::LoadSpO2() {
     const int64_t needed = static_cast<int64_t>(count) * fmt::kSpO2GroupLength;
 
     if (text == fmt::kSpO2InSideFile && count > 0) {
-        // Read only as much of the side file as the samples need; a file that
-        // holds fewer is truncated or damaged.
+        // Read only as much of the side file as the samples need; a shorter
+        // (truncated) file gives the complete samples it holds.
         std::ifstream f(kv::ResolvePathCase(fmt::SpO2SidePath(casePath)).ToUtf8(), std::ios::binary);
         if (!f) return false;
         f.seekg(0, std::ios::end);
         const int64_t bytes = static_cast<int64_t>(f.tellg());
-        if (bytes < needed * 2) return false;
+        if (bytes < 0) return false;
+        const int64_t chars16 = std::min(needed, bytes / 2);
         f.seekg(0, std::ios::beg);
-        std::string raw(static_cast<size_t>(needed * 2), '\0');
-        if (!f.read(raw.data(), static_cast<std::streamsize>(raw.size()))) return false;
-        std::u16string chars(static_cast<size_t>(needed), u'\0');
+        std::string raw(static_cast<size_t>(chars16 * 2), '\0');
+        if (!raw.empty() && !f.read(raw.data(), static_cast<std::streamsize>(raw.size()))) return false;
+        std::u16string chars(static_cast<size_t>(chars16), u'\0');
         for (size_t i = 0; i < chars.size(); ++i)
             chars[i] = static_cast<char16_t>(static_cast<unsigned char>(raw[2 * i]) |
                                               (static_cast<unsigned char>(raw[2 * i + 1]) << 8));
@@ -338,10 +354,11 @@ bool CCaseRecord::LoadSpO2() {
     }
 
     if (!text.IsEmpty()) {
-        if (text.GetLength() < needed) return false;
-        spo2Samples.reserve(static_cast<size_t>(count));
+        // The complete samples present; a cut-off last group is no sample.
+        const int present = static_cast<int>(std::min<int64_t>(count, text.GetLength() / fmt::kSpO2GroupLength));
+        spo2Samples.reserve(static_cast<size_t>(present));
         int64_t previous = 0;
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < present; ++i) {
             uint32_t spo2 = 0, pulse = 0, seconds = 0;
             fmt::ParseSpO2Group(text, fmt::kSpO2GroupLength * i, spo2, pulse, seconds);
             SpO2Sample s;
@@ -355,6 +372,9 @@ bool CCaseRecord::LoadSpO2() {
             spo2Samples.push_back(s);
         }
     }
+
+    // The count the views and the report go by is what was read.
+    if (static_cast<int64_t>(spo2Samples.size()) < count) header.SpO2DataCount = static_cast<int32_t>(spo2Samples.size());
 
     const DateTime start{header.YearBegin, header.MonthBegin, header.DayBegin, header.HourBegin, header.MinBegin,
                          header.SecBegin};

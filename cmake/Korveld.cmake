@@ -7,11 +7,13 @@ function(kv_test NAME)
   endif()
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${NAME} ${T_SOURCES})
-  target_link_libraries(${NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${NAME} PRIVATE ${T_LIBS} kv_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${NAME} PRIVATE
     KORVELD_TEST_APP_DIR="${KORVELD_APP_DIR}"
     KORVELD_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     KORVELD_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  # scripts/run-test-binaries.sh runs each binary whole and shuffled.
+  set_property(GLOBAL APPEND PROPERTY KV_TEST_BINARIES "$<TARGET_FILE:${NAME}>")
   gtest_discover_tests(${NAME}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

@@ -106,9 +106,12 @@ void CComPortBase::DrainAndClose() {
     m_serial.Close();
 }
 
+// True only when every asked byte arrived: the protocols must be able to tell
+// a line that broke off from a block of zeros.
 bool CComPortR2::ReadUp(void* buffer, int count) {
-    m_serial.Read(buffer, count);
-    return true;
+    if (count <= 0)
+        return true;
+    return m_serial.Read(buffer, count) == count;
 }
 
 bool CComPortR2::WriteUp(const void* data, int count) {

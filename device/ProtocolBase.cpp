@@ -16,6 +16,7 @@
 #include "device/Progress.h"
 #include "config/IniFile.h"
 #include "config/Language.h"
+#include "platform/CodePage.h"
 #include "platform/Debug.h"
 #include "platform/MessageBox.h"
 
@@ -160,6 +161,11 @@ bool CProtocolBase::SaveABPPatInfoFile(const CString& path) {
 }
 
 bool CProtocolBase::SaveABPFile(const CString& path) {
+    const bool r4 = g_nModelType == MODEL_R4;
+    return SaveReadingLines(path, [r4](const BpReading& r) { return r4 ? FormatReadingLineR4(r) : FormatReadingLine(r); });
+}
+
+bool CProtocolBase::SaveReadingLines(const CString& path, const std::function<CString(const BpReading&)>& line) {
     try {
         if (!MakeSureFolderOf(path)) {
             ShowError(Translate(u"Global Setting", u"IDS_FAILEDFILE"));
@@ -167,14 +173,13 @@ bool CProtocolBase::SaveABPFile(const CString& path) {
         }
         CIniFile ini(path, FALSE);
         CIniFile::Batch b(ini);
-        const bool r4 = g_nModelType == MODEL_R4;
         bool ok = true;
         int n = 0;
         for (const BpReading& r : m_readings) {
             ++n;
             const CString key = kv::casefmt::ReadingKey(n);
             const CString commentKey = kv::casefmt::CommentKey(n);
-            ok = b.WriteString(kTest1, key, r4 ? FormatReadingLineR4(r) : FormatReadingLine(r)) && ok;
+            ok = b.WriteString(kTest1, key, line(r)) && ok;
             const CString text = ErrorCodeText(r.errorCode);
             ok = b.WriteString(kTest1, commentKey, text) && ok;
             OutputDebugStringW(commentKey + u" " + kTest1 + u" " + text);
@@ -370,4 +375,123 @@ CString CProtocolBase::CasePathFromStart(const CString& prefix) const {
     CString stamp;
     stamp.Format(u"%s%02d%02d%02d%02d", year.Right(2), p.MonthBegin, p.DayBegin, p.HourBegin, p.MinBegin);
     return CaseFolder() + u"/" + prefix + stamp + u".kvc";
+}
+
+// ---- Steps of the byte-echo families -------------------------------------------
+
+bool CProtocolBase::SendByteExpectEcho(std::uint8_t byte, std::uint8_t expected) {
+    if (!WriteExact(&byte, 1, Way::Down) || !Pause(5))
+        return false;
+    std::uint8_t echo = 0;
+    return ReadExact(&echo, 1, Way::Down) && echo == expected;
+}
+
+void CProtocolBase::DiscardInput(Way way, int maxBytes) {
+    std::uint8_t b = 0;
+    for (int i = 0; i < maxBytes && ReadExact(&b, 1, way); ++i) {
+    }
+}
+
+bool CProtocolBase::SendAcknowledged(const std::uint8_t* data, int count, std::uint8_t ack, int ackWaitMs) {
+    for (int i = 0; i < count; ++i) {
+        if (!WriteExact(data + i, 1, Way::Up))
+            return false;
+        bool acknowledged = false;
+        for (int r = 0; r < 10 && !acknowledged; ++r) {
+            std::uint8_t answer = 0;
+            acknowledged = ReadExact(&answer, 1, Way::Up) && answer == ack;
+            if (!acknowledged && !Pause(ackWaitMs))
+                return false;
+        }
+        if (!acknowledged)
+            return false;
+        SetProgress(i, count);
+    }
+    return true;
+}
+
+std::string CProtocolBase::ToAnsiField(const CString& text, size_t maxBytes) {
+    std::string out;
+    const std::u16string& s = text.str();
+    for (size_t i = 0; i < s.size();) {
+        // One character: a surrogate pair stays together.
+        const size_t units = (s[i] >= 0xD800 && s[i] < 0xDC00 && i + 1 < s.size()) ? 2 : 1;
+        char bytes[8];
+        const int n = WideCharToMultiByte(CP_ACP, 0, s.data() + i, static_cast<int>(units), bytes, sizeof bytes,
+                                          nullptr, nullptr);
+        if (n <= 0 || out.size() + static_cast<size_t>(n) > maxBytes)
+            break;
+        out.append(bytes, static_cast<size_t>(n));
+        i += units;
+    }
+    return out;
+}
+
+CString CProtocolBase::FromAnsiField(const std::string& bytes) {
+    if (bytes.empty())
+        return CString();
+    const int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    std::u16string w(static_cast<size_t>(std::max(n, 0)), u'\0');
+    if (n > 0)
+        MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), w.data(), n);
+    if (!w.empty() && w.front() == u'\xFEFF')
+        w.erase(0, 1);
+    return CString(std::move(w));
+}
+
+CString CProtocolBase::FreeCasePath(const CString& path) {
+    auto exists = [](const CString& p) {
+        std::error_code ec;
+        return std::filesystem::exists(std::filesystem::path(p.ToUtf8()), ec);
+    };
+    if (!exists(path))
+        return path;
+    const int dot = path.ReverseFind(u'.');
+    const int slash = path.ReverseFind(u'/');
+    const CString stem = dot > slash ? path.Left(dot) : path;
+    const CString ext = dot > slash ? path.Mid(dot) : CString();
+    for (int n = 2; n < 1000; ++n) {
+        CString candidate;
+        candidate.Format(u"%s-%d%s", stem, n, ext);
+        if (!exists(candidate))
+            return candidate;
+    }
+    return path;
+}
+
+bool CProtocolBase::SaveCaseWhole(const CString& path, const std::function<bool(const CString& file)>& write) {
+    namespace fs = std::filesystem;
+    if (!kvdev::MakeFoldersFor(path))
+        return false;
+    const int slash = path.ReverseFind(u'/');
+    const int dot = path.ReverseFind(u'.');
+    const CString folder = slash >= 0 ? path.Left(slash + 1) : CString();
+    const CString stem = path.Mid(slash + 1, (dot > slash ? dot : path.GetLength()) - slash - 1);
+    // A dot file: no case list shows it while it is written.
+    const CString temp = folder + u"." + stem + u".part";
+    const fs::path tempFile(temp.ToUtf8()), tempSide(SpO2SidePath(temp).ToUtf8());
+    const fs::path caseFile(path.ToUtf8()), sideFile(SpO2SidePath(path).ToUtf8());
+    std::error_code ec;
+    auto discard = [&] {
+        fs::remove(tempFile, ec);
+        fs::remove(tempSide, ec);
+    };
+    discard();
+    bool ok = false;
+    try {
+        ok = write(temp);
+    } catch (...) {
+        ok = false;
+    }
+    if (ok && fs::exists(tempSide, ec)) {
+        fs::rename(tempSide, sideFile, ec);
+        ok = !ec;
+    }
+    if (ok) {
+        fs::rename(tempFile, caseFile, ec);
+        ok = !ec;
+    }
+    if (!ok)
+        discard();
+    return ok;
 }

@@ -6,6 +6,7 @@
 // the port) and writes a downloaded recording as a case file.
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "casefile/BpReading.h"
@@ -47,6 +48,10 @@ public:
     bool SaveABPPatInfoFile(const CString& path);
     bool SaveABPFile(const CString& path);
     bool SaveSpO2File(const CString& path);
+
+    // The byte-echo families' request: the byte written, 5 ms, one byte read;
+    // true when it came and is `expected`.
+    bool SendByteExpectEcho(std::uint8_t byte, std::uint8_t expected);
 
     // The side file that belongs to a case path: the text up to and including
     // its last "." followed by "SPO".
@@ -108,4 +113,35 @@ protected:
     static CString CaseFolder();
     static CString CasePathNow(const CString& prefix, const char16_t* timeFormat = u"%y%m%d%H%M");
     CString CasePathFromStart(const CString& prefix) const;
+
+    // ---- Steps of the byte-echo families ----------------------------------------
+
+    // Reads and drops what the recorder still sends (at most maxBytes), so the
+    // next request's echo is not taken from an answer that came late.
+    void DiscardInput(Way way, int maxBytes = 256);
+    // Sends `count` bytes one at a time, each acknowledged by the byte `ack`
+    // within ten reads with a pause of ackWaitMs after each wrong or missing
+    // one; the bar follows the bytes sent. False when a byte was not
+    // acknowledged or the transfer was cancelled.
+    bool SendAcknowledged(const std::uint8_t* data, int count, std::uint8_t ack, int ackWaitMs = 2000);
+
+    // Text for a recorder's fixed field: the ANSI code page, cut to maxBytes
+    // at a character boundary (a double-byte character is never split).
+    static std::string ToAnsiField(const CString& text, size_t maxBytes);
+    // A recorder's 8-bit text (a leading byte-order mark dropped).
+    static CString FromAnsiField(const std::string& bytes);
+
+    // SaveABPFile with a family's own reading line.
+    bool SaveReadingLines(const CString& path, const std::function<CString(const BpReading&)>& line);
+
+    // A case path that no file holds yet: `path` itself, else its name with
+    // "-2", "-3"... before the extension. Two recordings that started in the
+    // same minute never share a file.
+    static CString FreeCasePath(const CString& path);
+    // Writes a case through `write` into a hidden file beside `path` and puts
+    // it (and its SpO2 side file) in place only when every writer succeeded:
+    // a download that fails leaves no partial case. False when the folder
+    // cannot be made, a writer fails or the file cannot be moved.
+    static bool SaveCaseWhole(const CString& path, const std::function<bool(const CString& file)>& write);
 };
+

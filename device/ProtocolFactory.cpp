@@ -6,7 +6,11 @@
 #include "config/Build.h"
 #include "device/DevicePorts.h"
 #include "device/ProtocolHV9.h"
+#include "device/ProtocolNEW.h"
+#include "device/ProtocolR2.h"
+#include "device/ProtocolR2X.h"
 #include "device/ProtocolR4.h"
+#include "device/ProtocolTQ7.h"
 
 namespace kvdev {
 namespace {
@@ -47,12 +51,12 @@ constexpr ConnectionRow kRows[] = {
 // The protocols this program carries, by kind (indexed by ProtocolKind).
 // A family's protocol joins here: replace its null by &Make<CProtocolXxx>.
 constexpr std::array<ProtocolMaker, 6> kBuiltIn = {
-    /* R2  */ nullptr,
-    /* R2X */ nullptr,
+    /* R2  */ &Make<CProtocolR2>,
+    /* R2X */ &Make<CProtocolR2X>,
     /* R4  */ &Make<CProtocolR4>,
     /* HV9 */ &Make<CProtocolHV9>,
-    /* NEW */ nullptr,
-    /* TQ7 */ nullptr,
+    /* NEW */ &Make<CProtocolNEW>,
+    /* TQ7 */ &Make<CProtocolTQ7>,
 };
 
 std::mutex g_mutex;

@@ -11,6 +11,8 @@ J="$(nproc)"
 bash "$ROOT/scripts/build.sh" "$ROOT/build"
 echo "== tests (plain build)"
 ctest --test-dir "$ROOT/build" --output-on-failure -j"$J" --timeout 300
+echo "== every test binary whole and shuffled (plain build)"
+bash "$ROOT/scripts/run-test-binaries.sh" "$ROOT/build"
 
 bash "$ROOT/scripts/build.sh" "$ROOT/build-asan" -DKORVELD_SANITIZE=ON -DKORVELD_BENCHMARKS=OFF
 echo "== tests (AddressSanitizer + UndefinedBehaviorSanitizer build)"

@@ -6,6 +6,7 @@
 #include "config/Language.h"
 #include "device/DevicePort.h"
 #include "device/ProtocolBase.h"
+#include "platform/MessageBox.h"
 #include "res/CommandIds.h"
 #include "ui/DocDialogs.h"
 #include "ui/MainFrames.h"
@@ -53,9 +54,43 @@ BOOL CKvdDoc::CreateDeviceController(int modelType) {
 
 BOOL CKvdDoc::OnNewDocument() { return CDocument::OnNewDocument(); }
 
+bool CKvdDoc::CaseOpen() const { return g_pConfig && g_pConfig->m_bCaseShown && m_pController; }
+
+namespace {
+CString ReadingsSaveFault(const CString& path) {
+    return g_Language.Translate(u"Case Setting", u"IDS_CASE_SAVE_FAULT") + u"\r\n" + path;
+}
+}  // namespace
+
+BOOL CKvdDoc::SaveCaseReadings() {
+    if (!CaseOpen()) return TRUE;
+    if (m_pController->SaveReadings()) return TRUE;
+    MessageBoxW(nullptr, ReadingsSaveFault(m_pController->casePath), g_strProductName, MB_OK | MB_ICONERROR);
+    return FALSE;
+}
+
+BOOL CKvdDoc::SaveModified() {
+    m_bReadingsHandled = false;
+    if (!CaseOpen()) return TRUE;
+    if (m_pController->SaveReadings()) {
+        m_bReadingsHandled = true;
+        return TRUE;
+    }
+    // The exclusions and comments exist only in memory now: closing loses
+    // them, so the user decides; No keeps the program and the case open to
+    // try again once the file can be written.
+    const CString question =
+        ReadingsSaveFault(m_pController->casePath) + u"\r\n\r\n" + g_Language.Translate(u"Case Setting", u"IDS_CLOSE_ANYWAY");
+    if (MessageBoxW(nullptr, question, g_strProductName, MB_YESNO | MB_ICONWARNING) != IDYES) return FALSE;
+    m_bReadingsHandled = true;
+    return TRUE;
+}
+
 void CKvdDoc::OnCloseDocument() {
-    // The readings' exclusions and comments go back into the case file.
-    if (g_pConfig && g_pConfig->m_bCaseShown && m_pController) m_pController->SaveReadings();
+    // The readings' exclusions and comments go back into the case file,
+    // unless the close already dealt with them.
+    if (!m_bReadingsHandled) SaveCaseReadings();
+    m_bReadingsHandled = false;
     CDocument::OnCloseDocument();
 }
 

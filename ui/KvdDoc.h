@@ -13,7 +13,13 @@ public:
     ~CKvdDoc() override;
 
     BOOL OnNewDocument() override;
+    // Before the main window closes: the readings' edits go into the case
+    // file; when they cannot, the user may keep the window and the case open.
+    BOOL SaveModified() override;
     void OnCloseDocument() override;
+    // Writes the open case's edits back; on failure says so (with the path)
+    // and returns FALSE, the edits staying in the open case.
+    BOOL SaveCaseReadings();
 
     // Creates the controller of the family into m_pController; TRUE always
     // (the pointer stays null for a family without one).
@@ -37,5 +43,8 @@ public:
 
 protected:
     void RunSettingsSheet(int page);
+    bool CaseOpen() const;
+    // The readings' edits were dealt with by SaveModified for this close.
+    bool m_bReadingsHandled = false;
     DECLARE_MESSAGE_MAP()
 };

@@ -346,7 +346,13 @@ void CKvdView::OnOpenData() {
     CDeviceController* c = Controller();
     if (!c) return;
     if (CaseShown() && m_pGraphPanel) {
-        c->SaveReadings();
+        // Edits that cannot be written stay with the case on screen, and so
+        // does the path the case dialogs work on (the open-data dialog set it
+        // to its choice).
+        if (!GetDocument()->SaveCaseReadings()) {
+            if (g_pConfig) g_pConfig->m_strCasePath = c->casePath;
+            return;
+        }
         if (m_pGraphPanel->m_pTrend) m_pGraphPanel->m_pTrend->DestroyScrollBars();
         m_pGraphPanel->SetKind(GRAPH_TREND);
         ShowBandControls(false, false, false);

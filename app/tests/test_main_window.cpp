@@ -18,6 +18,7 @@
 #include "ui/KvdDoc.h"
 #include "ui/MainFrames.h"
 #include "ui/PreferenceDlgs.h"
+#include "tests/support/KvTestSupport.h"
 
 namespace fs = std::filesystem;
 using iniprobe::Value;
@@ -38,14 +39,13 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         kv::EnsureApplication();
-        char tmpl[] = "/tmp/kv-main-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        dir = kvtest::MakeTempDir("kv-main");
+        ASSERT_FALSE(dir.empty());
         fs::create_directory(dir / "Language");
         for (const auto& e : fs::directory_iterator(fs::path(KORVELD_TEST_APP_DIR) / "Language"))
             fs::copy_file(e.path(), dir / "Language" / e.path().filename());
         iniprobe::Write(dir / "Language" / "Testish.lng", kMarkedLanguage);
-        fs::create_directory_symlink(fs::path(KORVELD_TEST_APP_DIR) / "res", dir / "res");
+        kvtest::LinkAppFolder(dir, "res");
         SetAppDirectoryOverride(CString::FromUtf8(dir.string()));
         g_strConfigPath.Empty();
         savedModel = g_nModelType;

@@ -8,6 +8,7 @@
 #include "config/ConfigManagers.h"
 #include "config/Language.h"
 #include "config/tests/IniProbe.h"
+#include "tests/support/KvTestSupport.h"
 
 namespace fs = std::filesystem;
 using iniprobe::Value;
@@ -17,10 +18,9 @@ namespace {
 class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/kv-start-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        fs::create_directory_symlink(fs::path(KORVELD_TEST_APP_DIR) / "Language", dir / "Language");
+        dir = kvtest::MakeTempDir("kv-start");
+        ASSERT_FALSE(dir.empty());
+        kvtest::LinkAppFolder(dir, "Language");
         SetAppDirectoryOverride(CString::FromUtf8(dir.string()));
         g_strConfigPath.Empty();
         savedModel = g_nModelType;
@@ -114,9 +114,8 @@ TEST_F(StartupTest, ExitWithoutHandOffFolder) {
 TEST(DeleteFolderTree, LeavesWhatItCannotReachAlone) {
     DeleteFolderTree(CString());                        // empty path: nothing
     DeleteFolderTree(u"/tmp/kv-no-such-folder-at-all");  // missing: nothing
-    char tmpl[] = "/tmp/kv-tree-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const fs::path root = tmpl;
+    const fs::path root = kvtest::MakeTempDir("kv-tree");
+    ASSERT_FALSE(root.empty());
     std::ofstream(root / "plain") << "p";
     // A path that is a file, not a folder, is left.
     DeleteFolderTree(CString::FromUtf8((root / "plain").string()));

@@ -13,8 +13,7 @@
 #include "config/Build.h"
 #include "platform/CString.h"
 #include "platform/Profile.h"
-
-inline void PrintTo(const CString& s, std::ostream* os) { *os << '"' << s.ToUtf8() << '"'; }
+#include "tests/support/KvTestSupport.h"
 
 namespace casetest {
 
@@ -25,12 +24,7 @@ inline std::filesystem::path FixtureDir() {
 class ScratchDir {
 public:
     ScratchDir() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = std::filesystem::temp_directory_path() /
-                ("kv_case_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
-                 std::to_string(::getpid()));
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::create_directories(m_dir);
+        m_dir = kvtest::MakeTempDir("kv-case");
     }
     ~ScratchDir() {
         std::error_code ec;
@@ -49,20 +43,9 @@ private:
     std::filesystem::path m_dir;
 };
 
-inline std::string ReadBytes(const CString& path) {
-    std::ifstream f(path.ToUtf8(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
+inline std::string ReadBytes(const CString& path) { return kvtest::ReadBytes(path.ToUtf8()); }
+inline void WriteBytes(const CString& path, const std::string& bytes) { kvtest::WriteBytes(path.ToUtf8(), bytes); }
 
-inline void WriteBytes(const CString& path, const std::string& bytes) {
-    std::ofstream f(path.ToUtf8(), std::ios::binary | std::ios::trunc);
-    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-struct ModelScope {
-    int saved = g_nModelType;
-    explicit ModelScope(int m) { g_nModelType = m; }
-    ~ModelScope() { g_nModelType = saved; }
-};
+using kvtest::ModelScope;
 
 }  // namespace casetest

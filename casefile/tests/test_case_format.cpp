@@ -5,8 +5,7 @@
 #include <ostream>
 
 #include "casefile/CaseFormat.h"
-
-inline void PrintTo(const CString& s, std::ostream* os) { *os << '"' << s.ToUtf8() << '"'; }
+#include "tests/support/KvTestSupport.h"
 
 namespace fmt = kv::casefmt;
 

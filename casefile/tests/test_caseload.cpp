@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <tuple>
 
 #include "controller/DeviceController.h"
 #include "casefile/tests/CaseTestUtil.h"
@@ -226,16 +227,39 @@ TEST(CaseLoadTQ7, SideFileSamples) {
     }
 }
 
-TEST(CaseLoadTQ7, TruncatedOrMissingSideFileFails) {
+// A sample text cut short (side file or "DATA PACK") opens the case with the
+// complete samples it holds; only a missing side file fails the load.
+TEST(CaseLoadTQ7, AShortSampleTextGivesTheCompleteSamples) {
     ModelScope model(MODEL_TQ7);
     ScratchDir dir;
+    const struct {
+        const char* file;
+        const char* side;
+        size_t readings;
+    } cases[] = {
+        {"tq7_trunc.kvc", "tq7_trunc.SPO", 3},  // 31 characters of 48: two samples and a cut-off one
+        {"tq7_pack_short.kvc", nullptr, 1},     // 27 characters in the section itself
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.file);
+        CDeviceControllerTQ7 c;
+        c.SetCasePath(dir.Copy(k.file));
+        if (k.side) dir.Copy(k.side);
+        ASSERT_TRUE(c.LoadCase());
+        EXPECT_EQ(c.allReadings.size(), k.readings);
+        ASSERT_EQ(c.spo2Samples.size(), 2u);
+        EXPECT_EQ(c.spo2Samples[0].spo2, 97);
+        EXPECT_EQ(c.spo2Samples[0].pulse, 72);
+        EXPECT_EQ(c.spo2Samples[1].spo2, 96);
+        EXPECT_EQ(c.spo2Samples[1].seconds, 2);
+        EXPECT_EQ(c.header.SpO2DataCount, 2) << "the views go by the samples read";
+        EXPECT_EQ(c.header.SpO2EndSec, 32);
+    }
+    std::filesystem::remove(dir.path() / "tq7_trunc.SPO");
     CDeviceControllerTQ7 c;
-    c.SetCasePath(dir.Copy("tq7_trunc.kvc"));
-    dir.Copy("tq7_trunc.SPO");
+    c.SetCasePath(dir.File("tq7_trunc.kvc"));
     EXPECT_FALSE(c.LoadCase());
     EXPECT_TRUE(c.spo2Samples.empty());
-    std::filesystem::remove(dir.path() / "tq7_trunc.SPO");
-    EXPECT_FALSE(c.LoadCase());
 }
 
 TEST(CaseLoadHV9, SignedOffsetsAndTheBaseNameRule) {
@@ -275,7 +299,6 @@ TEST(CaseLoadNegative, DamagedFilesFailCleanly) {
     } cases[] = {
         {"no_testcount.kvc", 0},
         {"no_start.kvc", 0},
-        {"count_over.kvc", 3},    // three lines read, five announced
         {"count_absurd.kvc", 2},  // must neither hang nor reserve the announced count
     };
     for (const Case& k : cases) {
@@ -298,6 +321,66 @@ TEST(CaseLoadNegative, DamagedFilesFailCleanly) {
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing.kvc"));
     c.SetCasePath(CString());
     EXPECT_FALSE(c.LoadCase());
+}
+
+// A case that announces more readings than it has lines opens with the
+// missing ones as readings of zeros, excluded, at their places.
+TEST(CaseLoadMissingLines, ACountAboveTheLinesGivesExcludedZeroReadings) {
+    ScratchDir dir;
+    {
+        ModelScope model(MODEL_R2);
+        CDeviceControllerR2 c;
+        c.SetCasePath(dir.Copy("count_over.kvc"));
+        ASSERT_TRUE(c.LoadCase());
+        ASSERT_EQ(c.allReadings.size(), 5u);
+        for (int i : {3, 4}) {
+            const BpReading& r = c.allReadings[static_cast<size_t>(i)];
+            EXPECT_EQ(r.index, i);
+            EXPECT_EQ(std::tuple(r.systolic, r.diastolic, r.mean, r.pulse), std::tuple(0, 0, 0, 0)) << i;
+            EXPECT_EQ(r.included, 0) << i;
+            EXPECT_EQ(std::tuple(r.year, r.month, r.day, r.hour, r.minute), std::tuple(2026, 3, 7, 20, 0)) << i;
+        }
+        EXPECT_EQ(c.validReadings.size(), 2u) << "the zeros are no valid readings";
+        EXPECT_TRUE(c.SplitReadings());
+    }
+    {
+        ModelScope model(MODEL_R4);
+        CDeviceControllerR4 c;
+        c.SetCasePath(dir.Copy("r4_count_over.kvc"));
+        ASSERT_TRUE(c.LoadCase());
+        ASSERT_EQ(c.allReadings.size(), 5u);
+        EXPECT_EQ(c.allReadings[0].included, 1);
+        EXPECT_EQ(c.allReadings[1].included, 1);
+        for (int i : {2, 3, 4}) {  // key 3 missing, key 4 empty, key 5 missing
+            const BpReading& r = c.allReadings[static_cast<size_t>(i)];
+            EXPECT_EQ(r.index, i);
+            EXPECT_EQ(r.systolic, 0) << i;
+            EXPECT_EQ(r.included, 0) << i;
+            EXPECT_EQ(std::tuple(r.day, r.hour, r.minute), std::tuple(7, 22, 0)) << i;
+        }
+        EXPECT_EQ(c.allReadings[3].comment, CString(u"cuff came off"));
+
+        // Saving keeps the exclusions: the next load sees the same case.
+        c.allReadings[0].included = 0;
+        ASSERT_TRUE(c.SaveReadings());
+        CDeviceControllerR4 again;
+        again.SetCasePath(dir.File("r4_count_over.kvc"));
+        ASSERT_TRUE(again.LoadCase());
+        ASSERT_EQ(again.allReadings.size(), 5u);
+        for (int i : {0, 2, 3, 4}) EXPECT_EQ(again.allReadings[static_cast<size_t>(i)].included, 0) << i;
+        EXPECT_EQ(again.allReadings[1].included, 1);
+    }
+    {
+        ModelScope model(MODEL_R4);
+        CDeviceControllerR4 c;
+        c.SetCasePath(dir.Copy("r4_long_count_over.kvc"));
+        ASSERT_TRUE(c.LoadCase());
+        EXPECT_EQ(c.lineKind, 2);
+        ASSERT_EQ(c.allReadings.size(), 3u);
+        EXPECT_EQ(c.allReadings[0].included, 1);
+        EXPECT_EQ(c.allReadings[2].included, 0);
+        EXPECT_EQ(c.allReadings[2].systolic, 0);
+    }
 }
 
 TEST(CaseLoadNegative, NameInTheAnsiCodePage) {

@@ -11,8 +11,7 @@
 #include "charts/TrendChart.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gui/Wnd.h"
-
-inline void PrintTo(const CString& s, std::ostream* os) { *os << '"' << s.ToUtf8() << '"'; }
+#include "tests/support/KvTestSupport.h"
 
 namespace charttest {
 

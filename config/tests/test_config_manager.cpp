@@ -12,6 +12,7 @@
 #include "config/Language.h"
 #include "config/tests/IniProbe.h"
 #include "config/tests/MessageSpy.h"
+#include "tests/support/KvTestSupport.h"
 
 namespace fs = std::filesystem;
 using iniprobe::HasSection;
@@ -23,13 +24,12 @@ namespace {
 class ConfigTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/kv-config-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        dir = kvtest::MakeTempDir("kv-config");
+        ASSERT_FALSE(dir.empty());
         SetAppDirectoryOverride(CString::FromUtf8(dir.string()));
         g_strConfigPath.Empty();
         // The built English texts, so that the messages shown can be told apart.
-        fs::create_directory_symlink(fs::path(KORVELD_TEST_APP_DIR) / "Language", dir / "Language");
+        kvtest::LinkAppFolder(dir, "Language");
         {
             CConfigManager scratch;
             g_pConfig = &scratch;

@@ -20,6 +20,7 @@
 #include "platform/hid/fakes/FakeHidBus.h"
 #include "platform/serial/ComPorts.h"
 #include "platform/serial/fakes/PtyPeer.h"
+#include "tests/support/KvTestSupport.h"
 
 namespace kvtest {
 
@@ -27,7 +28,7 @@ namespace kvtest {
 class ComPortsOnly {
 public:
     explicit ComPortsOnly(const std::string& spec = "") {
-        m_root = std::filesystem::temp_directory_path() / ("kv-sysfs-" + std::to_string(::getpid()));
+        m_root = kvtest::MakeTempDir("kv-sysfs");
         std::filesystem::create_directories(m_root / "class" / "tty");
         kv::serial::SetSysfsRoot(m_root.string());
         kv::serial::SetExtraComPorts(spec);

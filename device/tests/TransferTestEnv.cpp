@@ -7,13 +7,13 @@
 #include "config/IniFile.h"
 #include "config/Language.h"
 #include "platform/fakes/FixedClock.h"
+#include "tests/support/KvTestSupport.h"
 
 namespace kvtest {
 
 namespace {
 std::filesystem::path MakeFolder() {
-    const auto base = std::filesystem::temp_directory_path() /
-                      ("kv-transfer-" + std::to_string(::getpid()) + "-" + std::to_string(std::rand()));
+    const auto base = kvtest::MakeTempDir("kv-transfer");
     std::filesystem::create_directories(base / "data");
     return base;
 }

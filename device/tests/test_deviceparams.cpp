@@ -4,9 +4,7 @@
 
 #include "config/ConfigManager.h"
 #include "casefile/DeviceParams.h"
-
-// Readable CString values in failure messages.
-inline void PrintTo(const CString& s, std::ostream* os) { *os << '"' << s.ToUtf8() << '"'; }
+#include "tests/support/KvTestSupport.h"
 
 TEST(DeviceParams, ResetGivesTheDocumentedValuesByPosition) {
     DeviceParams p;
@@ -69,9 +67,8 @@ TEST(DeviceParams, ThresholdReferencesFollowTheCurrentSettings) {
     DeviceParams p;
     p.PointThreshRefsAtSettings();
     EXPECT_EQ(p.AsleepSysThreshRef, THRESH_REF_ASLEEP_SYS);
-    CConfigManager* saved = g_pConfig;
     CConfigManager cfg;
-    g_pConfig = &cfg;
+    kvtest::ScopedValue<CConfigManager*> config(g_pConfig, &cfg);
     cfg.m_nAsleepSysThresh = 121;
     cfg.m_nAwakeSysThresh = 141;
     cfg.m_nAwakeDiaThresh = 91;
@@ -83,7 +80,6 @@ TEST(DeviceParams, ThresholdReferencesFollowTheCurrentSettings) {
     EXPECT_EQ(copy.AsleepDiaThresh(), 81);
     cfg.m_nAwakeSysThresh = 150;  // a later settings change is seen through the same record
     EXPECT_EQ(copy.AwakeSysThresh(), 150);
-    g_pConfig = saved;
     DeviceParams none;
     EXPECT_EQ(none.AwakeSysThresh(), 0);
 }

@@ -9,6 +9,7 @@
 #include "platform/bt/fakes/FakeBtStack.h"
 #include "platform/serial/ComPorts.h"
 #include "platform/serial/fakes/PtyPeer.h"
+#include "tests/support/KvTestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -18,8 +19,8 @@ namespace {
 class SettingsFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() / ("kv_linkcfg_" + std::to_string(::getpid()));
-        fs::create_directories(folder);
+        folder = kvtest::MakeTempDir("kv-linkcfg");
+        ASSERT_FALSE(folder.empty());
         fs::create_directories(folder / "nosys" / "class" / "tty");
         kv::serial::SetSysfsRoot((folder / "nosys").string());
         config.m_strAppDir = CString::FromUtf8(folder.string());

@@ -16,25 +16,17 @@
 #include "device/ProtocolBase.h"
 #include "platform/fakes/MessageBoxScript.h"
 #include "platform/MessageBox.h"
-
-inline void PrintTo(const CString& s, std::ostream* os) { *os << '"' << s.ToUtf8() << '"'; }
+#include "tests/support/KvTestSupport.h"
 
 namespace {
 
-struct ModelScope {
-    int saved = g_nModelType;
-    explicit ModelScope(int m) { g_nModelType = m; }
-    ~ModelScope() { g_nModelType = saved; }
-};
+using kvtest::ModelScope;
 
 class Writers : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("kv_writers_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-               std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        dir = kvtest::MakeTempDir("kv-writers");
+        ASSERT_FALSE(dir.empty());
         p.m_params.Name = u"Ann Lee";
         p.m_params.ID = u"X-9";
         p.m_params.YearBegin = 2026;
@@ -61,10 +53,7 @@ protected:
         g_nProtocolVersion = 0;
     }
     CString Path(const std::string& name) const { return CString::FromUtf8((dir / name).string()); }
-    static std::string Bytes(const CString& path) {
-        std::ifstream f(path.ToUtf8(), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-    }
+    static std::string Bytes(const CString& path) { return kvtest::ReadBytes(path.ToUtf8()); }
 
     std::filesystem::path dir;
     CProtocolBase p;

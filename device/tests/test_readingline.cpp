@@ -4,17 +4,13 @@
 
 #include "config/Build.h"
 #include "device/ProtocolBase.h"
+#include "tests/support/KvTestSupport.h"
 
 // Readable CString values in failure messages.
-inline void PrintTo(const CString& s, std::ostream* os) { *os << '"' << s.ToUtf8() << '"'; }
 
 namespace {
 
-struct ModelScope {
-    int saved = g_nModelType;
-    explicit ModelScope(int m) { g_nModelType = m; }
-    ~ModelScope() { g_nModelType = saved; }
-};
+using kvtest::ModelScope;
 
 BpReading Reading(int sys, int dia, int pulse, int mean, int offset, int err = 0, int marker = 0, int included = 1) {
     BpReading r;

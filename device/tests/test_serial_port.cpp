@@ -8,6 +8,7 @@
 #include "device/SerialPort.h"
 #include "platform/serial/ComPorts.h"
 #include "platform/serial/fakes/PtyPeer.h"
+#include "tests/support/KvTestSupport.h"
 
 using kv::serial::fake::PtyPeer;
 using Clock = std::chrono::steady_clock;
@@ -31,8 +32,7 @@ long long MsSince(Clock::time_point t) {
 class ComFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        emptySys = std::filesystem::temp_directory_path() / ("kv_nosys_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(emptySys);
+        emptySys = kvtest::MakeTempDir("kv-nosys");
         kv::serial::SetSysfsRoot(emptySys.string());
         ::setenv("KORVELD_EXTRA_COM_PORTS", (peer.ComSpec(7) + ";" + other.ComSpec(3)).c_str(), 1);
     }

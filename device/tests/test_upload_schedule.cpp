@@ -7,8 +7,7 @@
 #include "config/Build.h"
 #include "config/ConfigManagers.h"
 #include "device/UploadSchedule.h"
-
-inline void PrintTo(const CString& s, std::ostream* os) { *os << '"' << s.ToUtf8() << '"'; }
+#include "tests/support/KvTestSupport.h"
 
 namespace {
 

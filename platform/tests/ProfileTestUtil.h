@@ -8,13 +8,13 @@
 #include <string>
 
 #include "platform/CString.h"
+#include "tests/support/KvTestSupport.h"
 
 class TempDirTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "kvprofileXXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        m_dir = tmpl;
+        m_dir = kvtest::MakeTempDir("kvprofile").string();
+        ASSERT_FALSE(m_dir.empty());
     }
     void TearDown() override {
         std::error_code ec;

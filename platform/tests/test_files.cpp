@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Files.h"
+#include "tests/support/KvTestSupport.h"
 
 namespace {
 
@@ -17,11 +18,8 @@ namespace {
 class FilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (std::getenv("TMPDIR") ? std::string(std::getenv("TMPDIR")) : std::string("/tmp")) + "/kvfiles-XXXXXX";
-        std::vector<char> buf(tmpl.begin(), tmpl.end());
-        buf.push_back('\0');
-        ASSERT_NE(::mkdtemp(buf.data()), nullptr);
-        root = buf.data();
+        root = kvtest::MakeTempDir("kvfiles").string();
+        ASSERT_FALSE(root.empty());
     }
     void TearDown() override { kv::DeleteTreeNoFollow(CString::FromUtf8(root)); }
 

@@ -17,9 +17,9 @@
 #include "platform/Profile.h"
 #include "reportfill/ReportFiller.h"
 #include "reportfill/standins/StandinControl.h"
+#include "tests/support/KvTestSupport.h"
 
 // Readable failure messages.
-inline void PrintTo(const CString& s, std::ostream* os) { *os << '"' << s.ToUtf8() << '"'; }
 
 namespace rftest {
 
@@ -95,8 +95,8 @@ inline Bytes Header(std::vector<int> pagesOn, int page12On = 0, int page12Kind =
 class PluginTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        base = fs::temp_directory_path() / ("rf-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(base);
+        base = kvtest::MakeTempDir("rf");
+        ASSERT_FALSE(base.empty());
         fs::create_directories(base / "KvdStart");
         host = fs::read_symlink("/proc/self/exe").parent_path();
         // Test programs run side by side; the host folder is used by one at a time.

@@ -12,6 +12,7 @@
 #include "ui/DocDialogs.h"
 #include "ui/KvdDoc.h"
 #include "ui/PreferenceDlgs.h"
+#include "tests/support/KvTestSupport.h"
 
 namespace fs = std::filesystem;
 using iniprobe::Value;
@@ -31,19 +32,19 @@ class CountingController : public CDeviceControllerR4 {
 public:
     BOOL SaveReadings() override {
         ++saves;
-        return TRUE;
+        return failing ? FALSE : TRUE;
     }
     int saves = 0;
+    bool failing = false;
 };
 
 class DocumentTest : public ::testing::Test {
 protected:
     void SetUp() override {
         kv::EnsureApplication();
-        char tmpl[] = "/tmp/kv-doc-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        fs::create_directory_symlink(fs::path(KORVELD_TEST_APP_DIR) / "Language", dir / "Language");
+        dir = kvtest::MakeTempDir("kv-doc");
+        ASSERT_FALSE(dir.empty());
+        kvtest::LinkAppFolder(dir, "Language");
         SetAppDirectoryOverride(CString::FromUtf8(dir.string()));
         g_strConfigPath.Empty();
         savedModel = g_nModelType;
@@ -134,6 +135,46 @@ TEST_F(DocumentTest, ClosingSavesTheReadingsOnlyWhileACaseIsShown) {
         EXPECT_EQ(controller->saves, shown ? 1 : 0);
         delete doc;
     }
+}
+
+// A case file that cannot take the readings' edits: the user hears of it, and
+// closing the main window waits for the user's word, keeping the case open
+// with its edits on No.
+TEST_F(DocumentTest, AFailedSaveOfTheReadingsIsToldAndTheCaseCanStayOpen) {
+    auto* doc = new CKvdDoc;
+    doc->m_bAutoDelete = FALSE;
+    delete doc->m_pController;
+    auto* controller = new CountingController;
+    controller->failing = true;
+    controller->casePath = u"/cases/a.kvc";
+    controller->allReadings.resize(3);
+    controller->allReadings[1].included = 0;
+    doc->m_pController = controller;
+    g_pConfig->m_bCaseShown = 1;
+    const CString fault = g_Language.Translate(u"Case Setting", u"IDS_CASE_SAVE_FAULT");
+    ASSERT_FALSE(fault.IsEmpty());
+    const CString question = fault + u"\r\n/cases/a.kvc\r\n\r\n" + g_Language.Translate(u"Case Setting", u"IDS_CLOSE_ANYWAY");
+
+    driver.ExpectMessageBox(question, IDNO);
+    EXPECT_FALSE(doc->CanCloseFrame(nullptr)) << "No keeps the window open";
+    EXPECT_EQ(controller->allReadings[1].included, 0) << "the edits stay in the open case";
+
+    controller->failing = false;  // the file can be written again
+    EXPECT_TRUE(doc->CanCloseFrame(nullptr));
+    doc->OnCloseDocument();
+    EXPECT_EQ(controller->saves, 2) << "a close that saved does not save twice";
+
+    controller->failing = true;
+    driver.ExpectMessageBox(question, IDYES);
+    EXPECT_TRUE(doc->CanCloseFrame(nullptr)) << "Yes closes without the edits";
+    doc->OnCloseDocument();
+    EXPECT_EQ(controller->saves, 3);
+
+    // Closed by other ways than the window, the fault is still told.
+    driver.ExpectMessageBox(fault + u"\r\n/cases/a.kvc");
+    doc->OnCloseDocument();
+    EXPECT_EQ(controller->saves, 4);
+    delete doc;
 }
 
 TEST_F(DocumentTest, LanguageCommandRecordsTheLanguageForTheReportProgram) {

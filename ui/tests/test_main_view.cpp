@@ -28,12 +28,11 @@
 #include "ui/KvdDoc.h"
 #include "ui/KvdView.h"
 #include "ui/MainFrames.h"
+#include "tests/support/KvTestSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-inline void PrintTo(const CString& s, std::ostream* os) { *os << '"' << s.ToUtf8() << '"'; }
 
 fs::path Fixture(const char* name) { return fs::path(KORVELD_SOURCE_DIR) / "ui" / "tests" / "data" / name; }
 
@@ -81,11 +80,9 @@ class MainViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
         kv::EnsureApplication();
-        char tmpl[] = "/tmp/kv-view-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        fs::create_directory_symlink(fs::path(KORVELD_TEST_APP_DIR) / "Language", dir / "Language");
-        fs::create_directory_symlink(fs::path(KORVELD_TEST_APP_DIR) / "res", dir / "res");
+        dir = kvtest::MakeTempDir("kv-view");
+        ASSERT_FALSE(dir.empty());
+        kvtest::LinkAppFolder(dir, {"Language", "res"});
         fs::create_directory(dir / "cases");
         fs::copy_file(Fixture("r4_day.kvc"), dir / "cases" / "r4_day.kvc");
         fs::copy_file(fs::path(KORVELD_SOURCE_DIR) / "casefile" / "tests" / "data" / "r4_long.kvc",
@@ -289,6 +286,43 @@ TEST_F(MainViewTest, OpeningASecondCaseResetsTheBandControlsAndKeepsTheBandTable
     EXPECT_EQ(text, CString(u"100"));
     EXPECT_EQ(view.Bands()[0][1], 110) << "the band table keeps its values";
     EXPECT_EQ(view.GetGraphPanel()->GetKind(), GRAPH_TREND);
+}
+
+// Edits that cannot be written into the open case file keep that case on
+// screen when another is chosen, so nothing the user did is lost.
+TEST_F(MainViewTest, OpeningAnotherCaseKeepsTheOpenOneWhenItsEditsCannotBeSaved) {
+    CKvdDoc doc;
+    WatchedView view;
+    MakeView(view, doc);
+    ExpectChoice(u"r4_day.kvc");
+    view.OnOpenData();
+    ASSERT_TRUE(g_pConfig->m_bCaseShown);
+    CDeviceController* c = doc.m_pController;
+    const size_t readings = c->allReadings.size();
+    ASSERT_GT(readings, 0u);
+    c->allReadings[0].included = 0;
+    c->allReadings[0].comment = u"moved";
+    const CString path = g_pConfig->m_strCasePath;
+    // A folder where the case file was: nothing can be written there.
+    fs::remove(fs::path(path.ToUtf8()));
+    fs::create_directories(fs::path(path.ToUtf8()) / "inside");
+
+    ExpectChoice(u"r4_long.kvc");
+    driver.ExpectMessageBox(g_Language.Translate(u"Case Setting", u"IDS_CASE_SAVE_FAULT") + u"\r\n" + path);
+    view.OnOpenData();
+    EXPECT_EQ(g_pConfig->m_strCasePath, path) << "the open case stays";
+    EXPECT_EQ(c->allReadings.size(), readings);
+    EXPECT_EQ(c->allReadings[0].included, 0);
+    EXPECT_EQ(c->allReadings[0].comment, CString(u"moved"));
+
+    // Once the file can be written again, the next choice saves and opens.
+    fs::remove_all(fs::path(path.ToUtf8()));
+    fs::copy_file(Fixture("r4_day.kvc"), fs::path(path.ToUtf8()));
+    ExpectChoice(u"r4_long.kvc");
+    view.OnOpenData();
+    EXPECT_NE(g_pConfig->m_strCasePath, path);
+    CIniFile ini(path);
+    EXPECT_EQ(ini.GetString(u"TEST 1", u"C1", u""), CString(u"moved"));
 }
 
 TEST_F(MainViewTest, TheMainWindowShowsAnOpenedCase) {

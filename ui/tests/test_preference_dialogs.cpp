@@ -9,6 +9,7 @@
 #include "platform/gui/ModalDriver.h"
 #include "ui/DocDialogs.h"
 #include "ui/PreferenceDlgs.h"
+#include "tests/support/KvTestSupport.h"
 
 namespace fs = std::filesystem;
 using iniprobe::HasSection;
@@ -22,10 +23,9 @@ class DialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         kv::EnsureApplication();
-        char tmpl[] = "/tmp/kv-dlg-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        fs::create_directory_symlink(fs::path(KORVELD_TEST_APP_DIR) / "Language", dir / "Language");
+        dir = kvtest::MakeTempDir("kv-dlg");
+        ASSERT_FALSE(dir.empty());
+        kvtest::LinkAppFolder(dir, "Language");
         SetAppDirectoryOverride(CString::FromUtf8(dir.string()));
         g_strConfigPath.Empty();
         iniprobe::Write(dir / "QelConfig.ini",

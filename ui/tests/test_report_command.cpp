@@ -23,12 +23,11 @@
 #include "platform/gui/ModalDriver.h"
 #include "ui/KvdDoc.h"
 #include "ui/KvdView.h"
+#include "tests/support/KvTestSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-inline void PrintTo(const CString& s, std::ostream* os) { *os << '"' << s.ToUtf8() << '"'; }
 
 // A view whose program start is recorded instead of run (or passed through).
 class ReportView : public CKvdView {
@@ -77,11 +76,9 @@ class ReportCommandTest : public ::testing::Test {
 protected:
     void SetUp() override {
         kv::EnsureApplication();
-        char tmpl[] = "/tmp/kv-report-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        fs::create_directory_symlink(fs::path(KORVELD_TEST_APP_DIR) / "Language", dir / "Language");
-        fs::create_directory_symlink(fs::path(KORVELD_TEST_APP_DIR) / "res", dir / "res");
+        dir = kvtest::MakeTempDir("kv-report");
+        ASSERT_FALSE(dir.empty());
+        kvtest::LinkAppFolder(dir, {"Language", "res"});
         fs::create_directory(dir / "cases");
         fs::copy_file(fs::path(KORVELD_SOURCE_DIR) / "ui" / "tests" / "data" / "r4_day.kvc",
                       dir / "cases" / "r4_day.kvc");

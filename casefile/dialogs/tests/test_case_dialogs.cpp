@@ -16,6 +16,7 @@
 #include "config/ConfigManagers.h"
 #include "config/Language.h"
 #include "platform/gui/ModalDriver.h"
+#include "tests/support/KvTestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -62,10 +63,9 @@ class CaseDialogsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         kv::EnsureApplication();
-        char tmpl[] = "/tmp/kv-casedlg-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        fs::create_directory_symlink(fs::path(KORVELD_TEST_APP_DIR) / "Language", dir / "Language");
+        dir = kvtest::MakeTempDir("kv-casedlg");
+        ASSERT_FALSE(dir.empty());
+        kvtest::LinkAppFolder(dir, "Language");
         cases = dir / "cases";
         fs::create_directories(cases / "target");
         WriteCase(cases / "5.kvc", "Five");

@@ -15,6 +15,7 @@
 #include "platform/gui/ModalDriver.h"
 
 #include <QImage>
+#include "tests/support/KvTestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -27,10 +28,9 @@ class CaseInfoTest : public ::testing::Test {
 protected:
     void SetUp() override {
         kv::EnsureApplication();
-        char tmpl[] = "/tmp/kv-caseinfo-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        fs::create_directory_symlink(fs::path(KORVELD_TEST_APP_DIR) / "Language", dir / "Language");
+        dir = kvtest::MakeTempDir("kv-caseinfo");
+        ASSERT_FALSE(dir.empty());
+        kvtest::LinkAppFolder(dir, "Language");
         std::ofstream(dir / "QelConfig.ini") << "[Previous Config]\nLanguage=English\n";
         SetAppDirectoryOverride(CString::FromUtf8(dir.string()));
         g_strConfigPath.Empty();

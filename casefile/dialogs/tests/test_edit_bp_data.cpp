@@ -18,6 +18,7 @@
 #include "config/Language.h"
 #include "platform/CodePage.h"
 #include "platform/gui/ModalDriver.h"
+#include "tests/support/KvTestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -83,10 +84,9 @@ class EditBPDataTest : public ::testing::Test {
 protected:
     void SetUp() override {
         kv::EnsureApplication();
-        char tmpl[] = "/tmp/kv-editbp-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        fs::create_directory_symlink(fs::path(KORVELD_TEST_APP_DIR) / "Language", dir / "Language");
+        dir = kvtest::MakeTempDir("kv-editbp");
+        ASSERT_FALSE(dir.empty());
+        kvtest::LinkAppFolder(dir, "Language");
         std::ofstream(dir / "QelConfig.ini") << "[Previous Config]\nLanguage=English\n";
         SetAppDirectoryOverride(CString::FromUtf8(dir.string()));
         g_strConfigPath.Empty();

@@ -13,6 +13,7 @@
 #include "config/ConfigManagers.h"
 #include "config/Language.h"
 #include "platform/gui/ModalDriver.h"
+#include "tests/support/KvTestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -36,10 +37,9 @@ class OpenDataTest : public ::testing::Test {
 protected:
     void SetUp() override {
         kv::EnsureApplication();
-        char tmpl[] = "/tmp/kv-open-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        fs::create_directory_symlink(fs::path(KORVELD_TEST_APP_DIR) / "Language", dir / "Language");
+        dir = kvtest::MakeTempDir("kv-open");
+        ASSERT_FALSE(dir.empty());
+        kvtest::LinkAppFolder(dir, "Language");
         fs::copy(casetest::FixtureDir() / "opendata", dir / "cases", fs::copy_options::recursive);
         std::ofstream(dir / "QelConfig.ini") << "[Previous Config]\nLanguage=English\n";
         SetAppDirectoryOverride(CString::FromUtf8(dir.string()));

@@ -16,6 +16,7 @@
 #include "config/IniFile.h"
 #include "config/Language.h"
 #include "platform/gui/ModalDriver.h"
+#include "tests/support/KvTestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -25,10 +26,9 @@ class PatientSheetTest : public ::testing::Test {
 protected:
     void SetUp() override {
         kv::EnsureApplication();
-        char tmpl[] = "/tmp/kv-patient-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        fs::create_directory_symlink(fs::path(KORVELD_TEST_APP_DIR) / "Language", dir / "Language");
+        dir = kvtest::MakeTempDir("kv-patient");
+        ASSERT_FALSE(dir.empty());
+        kvtest::LinkAppFolder(dir, "Language");
         std::ofstream(dir / "QelConfig.ini") << "[Previous Config]\nLanguage=English\n";
         SetAppDirectoryOverride(CString::FromUtf8(dir.string()));
         g_strConfigPath.Empty();

@@ -13,6 +13,7 @@
 #include "platform/gui/ModalDriver.h"
 #include "ui/DocDialogs.h"
 #include "ui/KvdView.h"
+#include "tests/support/KvTestSupport.h"
 
 namespace fs = std::filesystem;
 using iniprobe::Value;
@@ -50,10 +51,9 @@ class ConfigSheetTest : public ::testing::Test {
 protected:
     void SetUp() override {
         kv::EnsureApplication();
-        char tmpl[] = "/tmp/kv-sheet-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        fs::create_directory_symlink(fs::path(KORVELD_TEST_APP_DIR) / "Language", dir / "Language");
+        dir = kvtest::MakeTempDir("kv-sheet");
+        ASSERT_FALSE(dir.empty());
+        kvtest::LinkAppFolder(dir, "Language");
         fs::create_directories(dir / "data");
         fs::create_directories(dir / "cases" / "ward1");
         fs::create_directories(dir / "cases" / "ward2");

@@ -6,8 +6,7 @@
 
 #include "platform/CString.h"
 #include "platform/gui/ModalDriver.h"
-
-inline void PrintTo(const CString& s, std::ostream* os) { *os << '"' << s.ToUtf8() << '"'; }
+#include "tests/support/KvTestSupport.h"
 
 namespace kvtest {
 inline kv::ModalDriver::Failure GTestFailure() {

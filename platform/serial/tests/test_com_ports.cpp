@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/serial/ComPorts.h"
+#include "tests/support/KvTestSupport.h"
 
 namespace fs = std::filesystem;
 using namespace kv::serial;
@@ -15,9 +16,7 @@ namespace {
 class FakeSysfs : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() / ("kv_sysfs_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
+        root = kvtest::MakeTempDir("kv-sysfs");
         tty = root / "class" / "tty";
         fs::create_directories(tty);
         // ttyS0 has a UART, ttyS1 is a placeholder of type 0, ttyS2 has no device at all.

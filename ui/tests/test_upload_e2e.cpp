@@ -1,0 +1,402 @@
+// The upload command from the menu to the recorder, headless: the family's
+// recorder simulator on a pseudo-terminal mapped as a COM port decodes what
+// arrives with its own decoder, every dialog and message box is answered by
+// the modal driver, the clock is fixed (7 March 2026, 14:05:30).
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "config/Build.h"
+#include "config/ConfigManagers.h"
+#include "controller/DeviceController.h"
+#include "device/DeviceIdentity.h"
+#include "device/TransferUi.h"
+#include "device/tests/DeviceTestRigs.h"
+#include "device/tests/TransferTestEnv.h"
+#include "device/upload/UploadDialogs.h"
+#include "platform/gui/App.h"
+#include "platform/gui/ModalDriver.h"
+#include "platform/gui/tests/GuiTestUtil.h"
+#include "platform/hid/fakes/FakeHidBus.h"
+#include "tools/newsim/Attach.h"
+#include "tools/newsim/NewSim.h"
+#include "tools/recsim/Hv9Sim.h"
+#include "ui/KvdDoc.h"
+#include "ui/TransferDialogs.h"
+
+using namespace kvupload;
+
+namespace {
+
+// A family's build with its own settings object in the test's folder.
+class FamilyBuild {
+public:
+    explicit FamilyBuild(int family) : m_model(g_nModelType), m_code(g_nDeviceCode), m_version(g_nProtocolVersion) {
+        g_nModelType = family;
+        g_nDeviceCode = 0;
+        g_nProtocolVersion = 0;
+        SetAppDirectoryOverride(env.config->m_strAppDir);
+        cfg.reset(CreateConfigManager(family));
+        cfg->m_strAppDir = env.config->m_strAppDir;
+        cfg->m_strPatientFilePath = env.config->m_strPatientFilePath;
+        cfg->m_strCurrentConfig = u"tester";
+        cfg->m_bShowSelectDevice = 0;
+        cfg->m_bUseBluetooth = 0;
+        m_saved = g_pConfig;
+        g_pConfig = cfg.get();
+    }
+    ~FamilyBuild() {
+        g_pConfig = m_saved;
+        SetAppDirectoryOverride(CString());
+        g_nModelType = m_model;
+        g_nDeviceCode = m_code;
+        g_nProtocolVersion = m_version;
+    }
+    kvtest::TransferEnv env{false};
+    std::unique_ptr<CConfigManager> cfg;
+
+private:
+    int m_model, m_code, m_version;
+    CConfigManager* m_saved = nullptr;
+};
+
+struct MainWindow {
+    MainWindow() {
+        kv::EnsureApplication();
+        main.Create(nullptr, u"main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 100, 100), nullptr, 0);
+        app.m_pMainWnd = &main;
+    }
+    ~MainWindow() { app.m_pMainWnd = nullptr; }
+    CWinApp app{u"Korveld"};
+    CWnd main;
+};
+
+// Runs the progress dialog's timer until it ends, answering the worker's
+// message boxes meanwhile.
+kv::ModalDriver::DialogScript RunProgressToTheEnd(kv::ModalDriver& driver, bool& ended) {
+    return [&driver, &ended](CDialog& d) {
+        ended = driver.PumpUntil(
+            [&d] {
+                kv::FireTimer(&d, 1);
+                return d.IsEnded();
+            },
+            60000);
+    };
+}
+
+CString T(const char16_t* section, const char16_t* key) { return kvdev::Translate(section, key); }
+
+CComboBox* ComboOf(CDialog& d, int id) { return dynamic_cast<CComboBox*>(d.GetDlgItem(id)); }
+
+// A port that opens and never answers: the first listed port, so that the
+// recorder is found on the second.
+struct DeadPty {
+    DeadPty() {
+        fd = posix_openpt(O_RDWR | O_NOCTTY);
+        grantpt(fd);
+        unlockpt(fd);
+        char name[128] = {0};
+        ptsname_r(fd, name, sizeof name);
+        path = name;
+    }
+    ~DeadPty() { ::close(fd); }
+    int fd = -1;
+    std::string path;
+};
+
+}  // namespace
+
+TEST(UploadEndToEnd, Hv9FromTheDialogToTheRecorder) {
+    FamilyBuild build(MODEL_HV9);
+    MainWindow window;
+    namespace sim = recsim::hv9;
+    DeadPty dead;
+    sim::PtySimulator recorder(sim::Options{});
+    ASSERT_TRUE(recorder.Start()) << recorder.Error();
+    kvtest::NoHid noUsb;
+    kvtest::ComPortsOnly com("COM1=" + dead.path + ";COM2=" + recorder.SlavePath());
+
+    bool progressEnded = false;
+    kv::ModalDriver driver(kvtest::GTestFailure());
+    driver.ExpectDialog(IDD_UPLOAD_SCHEDULE_HV9, [](CDialog& d) {
+        kv::TypeDlgItemText(&d, IDC_NAME, u"Li Wei");
+        kv::TypeDlgItemText(&d, IDC_ID, u"A-77");
+        ComboOf(d, IDC_AWAKE_START)->Choose(15);  // 07:30
+        ComboOf(d, IDC_AWAKE_SPAN)->Choose(1);    // 30 min
+        ComboOf(d, IDC_ASLEEP_START)->Choose(45);  // 22:30
+        ComboOf(d, IDC_ASLEEP_SPAN)->Choose(2);    // 60 min
+        kv::ClickDlgButton(&d, IDOK);
+    });
+    driver.ExpectMessageBox(T(u"ZuvezOvev", u"IDS_REPLACE_CONTINUE"), IDYES);
+    driver.ExpectDialog(IDD_TRANSFER_PROGRESS, RunProgressToTheEnd(driver, progressEnded));
+    driver.ExpectMessageBox(T(u"Global Setting", u"IDS_UPLOAD_FINISH"), IDOK);
+
+    CKvdDoc doc;
+    doc.OnUpload();
+    kv::ProcessPendingEvents();
+    EXPECT_TRUE(progressEnded);
+    EXPECT_EQ(driver.Pending(), 0u);
+    EXPECT_EQ(g_progressState.load(), PROGRESS_ENDED);
+
+    const sim::Observed seen = recorder.Seen();
+    ASSERT_EQ(seen.uploads.size(), 1u);
+    const sim::Upload& u = seen.uploads[0];
+    EXPECT_EQ(u.name, "Li Wei");
+    EXPECT_EQ(u.id, "A-77");
+    EXPECT_EQ((std::array<int, 5>{u.clock[0], u.clock[1], u.clock[2], u.clock[3], u.clock[4]}),
+              (std::array<int, 5>{2026, 3, 7, 14, 5}));
+    EXPECT_EQ((std::array<int, 6>{u.awakeHour, u.awakeMin, u.awakeDuration, u.asleepHour, u.asleepMin, u.asleepDuration}),
+              (std::array<int, 6>{7, 30, 30, 22, 30, 60}));
+    EXPECT_EQ(u.specialDuration, 0xFF) << "the alarm-group dialog has no special period";
+    EXPECT_EQ(u.period, 1) << "14:05 lies in the awake period";
+    // The choices are remembered for the next upload.
+    auto& cfg = dynamic_cast<CConfigManagerHV9&>(*build.cfg);
+    EXPECT_EQ(cfg.m_nAwakeTime, 15);
+    EXPECT_EQ(cfg.m_nAsleepSpan, 2);
+}
+
+TEST(UploadEndToEnd, Hv9CancelInTheDialogSendsNothing) {
+    FamilyBuild build(MODEL_HV9);
+    MainWindow window;
+    namespace sim = recsim::hv9;
+    DeadPty dead;
+    sim::PtySimulator recorder(sim::Options{});
+    ASSERT_TRUE(recorder.Start()) << recorder.Error();
+    kvtest::NoHid noUsb;
+    kvtest::ComPortsOnly com("COM1=" + dead.path + ";COM2=" + recorder.SlavePath());
+    kv::ModalDriver driver(kvtest::GTestFailure());
+    driver.ExpectDialog(IDD_UPLOAD_SCHEDULE_HV9, [](CDialog& d) { kv::ClickDlgButton(&d, IDCANCEL); });
+    CKvdDoc doc;
+    doc.OnUpload();
+    kv::ProcessPendingEvents();
+    EXPECT_EQ(driver.Pending(), 0u);
+    EXPECT_TRUE(recorder.Seen().uploads.empty());
+    EXPECT_EQ(g_progressState.load(), PROGRESS_NOT_STARTED);
+}
+
+// ---- The newer recorders on USB ------------------------------------------------------
+
+namespace {
+
+// A newer recorder behind the fake USB HID bus; no serial port to walk.
+struct UsbRecorder {
+    explicit UsbRecorder(newsim::Config cfg) : recorder(std::move(cfg)), scope(bus), attachment(bus, recorder) {}
+    newsim::Recorder recorder;
+    kv::hid::fake::FakeHidBus bus;
+    kv::hid::fake::ScopedHidBus scope;
+    newsim::HidAttachment attachment;
+    kvtest::ComPortsOnly noSerial;
+};
+
+newsim::Config NewRecorder(int code, int version) {
+    newsim::Config cfg;
+    cfg.deviceCode = code;
+    cfg.protocolVersion = version;
+    return cfg;
+}
+
+int Sel(CDialog& d, int id) { return ComboOf(d, id)->GetCurSel(); }
+CString TextOf(CDialog& d, int id) {
+    CString s;
+    d.GetDlgItemText(id, s);
+    return s;
+}
+void LeaveEdit(CDialog& d, int id) {
+    d.SendMessage(WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), reinterpret_cast<LPARAM>(d.GetDlgItem(id)->m_hWnd));
+}
+
+}  // namespace
+
+TEST(UploadEndToEnd, Hv9WithAlarmGroupsStartsFromTheRecorderAndSendsTheAlarms) {
+    FamilyBuild build(MODEL_HV9);
+    MainWindow window;
+    UsbRecorder usb(NewRecorder(85, 3));
+    bool progressEnded = false;
+    kv::ModalDriver driver(kvtest::GTestFailure());
+    driver.ExpectDialog(IDD_UPLOAD_SCHEDULE_HV9, [](CDialog& d) {
+        // What the recorder holds: 07:00 every 15 minutes, 22:00 every 30,
+        // its interval list, its alarms.
+        EXPECT_EQ(TextOf(d, IDC_NAME), CString(u"Ada"));
+        EXPECT_EQ(Sel(d, IDC_AWAKE_START), 14);
+        EXPECT_EQ(ComboOf(d, IDC_AWAKE_SPAN)->GetCount(), 6);
+        EXPECT_EQ(Sel(d, IDC_AWAKE_SPAN), 2);
+        EXPECT_EQ(Sel(d, IDC_ASLEEP_SPAN), 4);
+        EXPECT_EQ(TextOf(d, 1002), CString(u"140"));
+        EXPECT_EQ(Sel(d, 1016), 1);
+        EXPECT_EQ(Sel(d, 1017), 0);
+        kv::TypeDlgItemText(&d, IDC_NAME, u"Mira Holt");
+        kv::TypeDlgItemText(&d, IDC_ID, u"P-0815");
+        ComboOf(d, IDC_AWAKE_SPAN)->Choose(3);  // 20 minutes
+        ComboOf(d, IDC_ASLEEP_START)->Choose(45);
+        kv::TypeDlgItemText(&d, 1002, u"150");
+        LeaveEdit(d, 1002);
+        kv::TypeDlgItemText(&d, 1018, u"40");
+        ComboOf(d, 1017)->Choose(1);
+        kv::ClickDlgButton(&d, IDOK);
+    });
+    driver.ExpectMessageBox(T(u"ZuvezOvev", u"IDS_REPLACE_CONTINUE"), IDYES);
+    driver.ExpectDialog(IDD_TRANSFER_PROGRESS, RunProgressToTheEnd(driver, progressEnded));
+    driver.ExpectMessageBox(T(u"Global Setting", u"IDS_UPLOAD_FINISH"), IDOK);
+    CKvdDoc doc;
+    doc.OnUpload();
+    kv::ProcessPendingEvents();
+    EXPECT_TRUE(progressEnded);
+    EXPECT_EQ(driver.Pending(), 0u);
+
+    const newsim::UploadSeen up = usb.recorder.Upload();
+    ASSERT_TRUE(up.paramsWritten);
+    EXPECT_EQ(up.params.name, "Mira Holt");
+    EXPECT_EQ(up.params.id, "P-0815");
+    EXPECT_EQ((std::array<int, 5>{up.params.year, up.params.month, up.params.day, up.params.hour, up.params.minute}),
+              (std::array<int, 5>{2026, 3, 7, 14, 5}));
+    EXPECT_EQ((std::array<int, 6>{up.params.awakeHour, up.params.awakeMin, up.params.awakeDuration, up.params.asleepHour,
+                                   up.params.asleepMin, up.params.asleepDuration}),
+              (std::array<int, 6>{7, 0, 20, 22, 30, 30}));
+    EXPECT_EQ(up.params.specialDuration, 0xFF);
+    ASSERT_TRUE(up.alarmsWritten);
+    EXPECT_TRUE(up.alarmCommand);
+    EXPECT_FALSE(up.alarmShort);
+    const newsim::Alarms& a = up.alarms;
+    EXPECT_EQ((std::array<int, 10>{a.awakeWarnOnOff, a.awakeSysMax, a.awakeSysMin, a.awakeDiaMax, a.awakeDiaMin,
+                                    a.asleepWarnOnOff, a.asleepSysMax, a.asleepSysMin, a.asleepDiaMax, a.asleepDiaMin}),
+              (std::array<int, 10>{1, 150, 90, 90, 50, 1, 125, 80, 80, 40}));
+    EXPECT_EQ(up.closes, 0) << "no closing command for these recorders";
+}
+
+TEST(UploadEndToEnd, Hv9RecorderSettingsThatCannotBeReadSendNothing) {
+    FamilyBuild build(MODEL_HV9);
+    MainWindow window;
+    newsim::Config cfg = NewRecorder(85, 3);
+    cfg.faults.badAckKind = 7;  // the interval list is refused
+    UsbRecorder usb(cfg);
+    kv::ModalDriver driver(kvtest::GTestFailure());
+    driver.ExpectMessageBox(T(u"Global Setting", u"IDS_READ_PARAMS_ERROR"), IDOK);
+    CKvdDoc doc;
+    doc.OnUpload();
+    kv::ProcessPendingEvents();
+    EXPECT_EQ(driver.Pending(), 0u);
+    EXPECT_FALSE(usb.recorder.Upload().paramsWritten);
+    EXPECT_FALSE(usb.recorder.Upload().alarmsWritten);
+}
+
+TEST(UploadEndToEnd, R2MeasureModeDialogByProtocolVersion) {
+    for (int version : {1, 2, 3}) {
+        SCOPED_TRACE(version);
+        FamilyBuild build(MODEL_R2);
+        auto& cfg = dynamic_cast<CConfigManagerSchedule&>(*build.cfg);
+        cfg.m_strPatientName = u"Zhou Min";
+        cfg.m_strPatientID = u"R2-0001";
+        cfg.m_nAwakeTime = 13;
+        cfg.m_nAwakeSpan = 6;
+        cfg.m_nAsleepTime = 45;
+        cfg.m_nAsleepSpan = 8;
+        cfg.m_nSpecialStart = 25;
+        cfg.m_nSpecialEnd = 29;
+        cfg.m_nSpecialSpan = 3;
+        cfg.m_nStartKey = 0;
+        cfg.m_nDisplay = 1;
+        MainWindow window;
+        UsbRecorder usb(NewRecorder(55, version));
+        bool progressEnded = false;
+        kv::ModalDriver driver(kvtest::GTestFailure());
+        driver.ExpectDialog(IDD_UPLOAD_SCHEDULE_R2, [version](CDialog& d) {
+            if (version == 3)
+                ComboOf(d, 1139)->Choose(1);  // child
+            if (version >= 2) {
+                kv::TypeDlgItemText(&d, 1127, u"110");
+                LeaveEdit(d, 1127);
+                ComboOf(d, 1154)->Choose(1);  // asleep alarm off
+            }
+            kv::ClickDlgButton(&d, IDOK);
+        });
+        driver.ExpectMessageBox(T(u"ZuvezOvev", u"IDS_REPLACE_CONTINUE"), IDYES);
+        driver.ExpectDialog(IDD_TRANSFER_PROGRESS, RunProgressToTheEnd(driver, progressEnded));
+        driver.ExpectMessageBox(T(u"Global Setting", u"IDS_UPLOAD_FINISH"), IDOK);
+        CKvdDoc doc;
+        doc.OnUpload();
+        kv::ProcessPendingEvents();
+        EXPECT_TRUE(progressEnded);
+        EXPECT_EQ(driver.Pending(), 0u);
+
+        const newsim::UploadSeen up = usb.recorder.Upload();
+        ASSERT_TRUE(up.paramsWritten);
+        const newsim::Patient& p = up.params;
+        EXPECT_EQ(p.name, "Zhou Min");
+        EXPECT_EQ(p.id, "R2-0001");
+        EXPECT_EQ((std::array<int, 6>{p.awakeHour, p.awakeMin, p.awakeDuration, p.asleepHour, p.asleepMin, p.asleepDuration}),
+                  (std::array<int, 6>{6, 30, 45, 22, 30, 90}));
+        EXPECT_EQ((std::array<int, 5>{p.specialHourStart, p.specialMinStart, p.specialDuration, p.specialHourEnd,
+                                       p.specialMinEnd}),
+                  (std::array<int, 5>{12, 0, 15, 14, 0}));
+        EXPECT_EQ(p.autoMode, 1);
+        EXPECT_EQ(p.byte61, 0) << "display off (index 1) is 255 in the record";
+        EXPECT_EQ(p.measureMode, version == 3 ? 1 : 0);
+        EXPECT_EQ(p.maxPressure, version == 3 ? 243 : 280);
+        if (version == 1) {
+            EXPECT_FALSE(up.alarmsWritten) << "version 1 recorders take no alarm block";
+            continue;
+        }
+        ASSERT_TRUE(up.alarmsWritten);
+        EXPECT_EQ(up.alarmShort, version == 2);
+        const newsim::Alarms& a = up.alarms;
+        EXPECT_EQ(a.awakeWarnOnOff, 1);
+        EXPECT_EQ(a.asleepWarnOnOff, 0);
+        EXPECT_EQ(a.awakeSysMax, 110);
+        EXPECT_EQ(a.awakeSysMin, version == 3 ? 70 : 90);
+        EXPECT_EQ(a.asleepDiaMax, version == 3 ? 70 : 90);
+        if (version == 3) {
+            EXPECT_EQ(a.awakeAvgMax, 90);
+            EXPECT_EQ(a.asleepAvgMin, 50);
+        }
+    }
+}
+
+TEST(UploadEndToEnd, Tq7ScheduleOrPatientAndClockByTheDeviceStatusChoice) {
+    for (int row : {0, 1}) {
+        SCOPED_TRACE(row);
+        FamilyBuild build(MODEL_TQ7);
+        auto& cfg = dynamic_cast<CConfigManagerSchedule&>(*build.cfg);
+        cfg.m_strPatientName = u"Sun Li";
+        cfg.m_strPatientID = u"TQ-00000001";
+        cfg.m_nAwakeTime = 16;
+        cfg.m_nAwakeSpan = 4;
+        cfg.m_nAsleepTime = 46;
+        cfg.m_nAsleepSpan = 5;
+        MainWindow window;
+        UsbRecorder usb(NewRecorder(20, 2));
+        bool progressEnded = false;
+        kv::ModalDriver driver(kvtest::GTestFailure());
+        driver.ExpectDialog(IDD_DEVICE_STATUS, [row](CDialog& d) {
+            static_cast<CListCtrl*>(d.GetDlgItem(IDC_STATUS_LIST))->ClickItem(row);
+            kv::ClickDlgButton(&d, IDOK);
+        });
+        driver.ExpectDialog(row == 0 ? IDD_UPLOAD_SCHEDULE : IDD_UPLOAD_PARAM, [](CDialog& d) { kv::ClickDlgButton(&d, IDOK); });
+        driver.ExpectMessageBox(T(u"ZuvezOvev", u"IDS_REPLACE_CONTINUE"), IDYES);
+        driver.ExpectDialog(IDD_TRANSFER_PROGRESS, RunProgressToTheEnd(driver, progressEnded));
+        driver.ExpectMessageBox(T(u"Global Setting", u"IDS_UPLOAD_FINISH"), IDOK);
+        CKvdDoc doc;
+        doc.OnUpload();
+        kv::ProcessPendingEvents();
+        EXPECT_TRUE(progressEnded);
+        EXPECT_EQ(driver.Pending(), 0u);
+
+        const newsim::UploadSeen up = usb.recorder.Upload();
+        ASSERT_TRUE(up.paramsWritten);
+        const newsim::Patient& p = up.params;
+        EXPECT_EQ(p.name, "Sun Li");
+        EXPECT_EQ(p.id, "TQ-00000001");
+        EXPECT_EQ(p.byte59, row == 0 ? 'Q' : 'R') << "blood pressure recording or monitoring";
+        if (row == 0) {
+            EXPECT_EQ((std::array<int, 4>{p.awakeHour, p.awakeDuration, p.asleepHour, p.asleepDuration}),
+                      (std::array<int, 4>{8, 20, 23, 30}));
+        } else {
+            // The patient-and-clock dialog sends the reset schedule.
+            EXPECT_EQ((std::array<int, 4>{p.awakeHour, p.awakeDuration, p.asleepHour, p.asleepDuration}),
+                      (std::array<int, 4>{0, 0xFF, 0, 0xFF}));
+        }
+        EXPECT_EQ((std::array<int, 3>{p.year, p.month, p.day}), (std::array<int, 3>{2026, 3, 7}));
+    }
+}
