@@ -157,10 +157,16 @@ CString FormatShortLineHV9(const BpReading& r) {
         PutHex(line, 10, static_cast<uint32_t>(r.mean) & 0xFFu, 2);
     }
     // The family's files never hold an offset beyond 0xFFFE; the mask keeps
-    // any other value from shifting the fields after it.
-    PutHex(line, 12, static_cast<uint32_t>(r.offsetMinutes) & 0xFFFFu, 4);
+    // any other value from shifting the fields after it. A reading before the
+    // file's begin keeps its true offset: the magnitude, and the sign digit
+    // where the short line's reader takes it.
+    const uint32_t magnitude = r.offsetMinutes < 0 ? 0u - static_cast<uint32_t>(r.offsetMinutes)
+                                                   : static_cast<uint32_t>(r.offsetMinutes);
+    PutHex(line, 12, magnitude & 0xFFFFu, 4);
     PutHex(line, 16, static_cast<uint32_t>(r.errorCode) & 0xFFu, 2);
     line[ExclusionPos(LineKind::Short)] = valuesKept ? u'0' : u'1';
+    if (r.offsetMinutes < 0)
+        line[24] = u'1';
     return CString(line, kShortLineLength25);
 }
 

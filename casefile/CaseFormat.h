@@ -173,8 +173,8 @@ CString FormatShortLine(const BpReading& reading, OffsetCoding coding);
 // The 43-character line; every value as it stands, exclusion digit last.
 CString FormatLongLine(const BpReading& reading);
 // The HV9 family's 25-character line: "00", the values (all '0' for an error
-// code other than 0, 3 or 4), the offset's low 16 bits at 12-15, "0000", the
-// exclusion digit, "00".
+// code other than 0, 3 or 4), the offset's magnitude (low 16 bits) at 12-15,
+// "0000", the exclusion digit, "0" and the sign digit ('1' for a negative offset).
 CString FormatShortLineHV9(const BpReading& reading);
 // The TQ7 family's 25-character line; `bpModeFlag` writes marker, exclusion
 // digit and device value as '0' (an error code other than 0 or 3 still sets

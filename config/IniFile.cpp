@@ -126,6 +126,9 @@ BOOL CIniFile::DeleteSection(CString section) {
 
 CIniFile::Batch::Batch(const CIniFile& file) : m_batch(std::make_unique<kv::ProfileBatch>(file.GetPath())) {}
 
+CIniFile::Batch::Batch(const CString& path, WholeFile)
+    : m_batch(std::make_unique<kv::ProfileBatch>(path, kv::ProfileBatch::Mode::ReplaceWhole)) {}
+
 CIniFile::Batch::~Batch() = default;
 
 BOOL CIniFile::Batch::WriteString(CString section, CString key, CString value) {
@@ -151,3 +154,5 @@ BOOL CIniFile::Batch::DeleteSection(CString section) {
 }
 
 BOOL CIniFile::Batch::Commit() { return m_batch->Commit() ? TRUE : FALSE; }
+
+void CIniFile::Batch::Discard() { m_batch->Discard(); }

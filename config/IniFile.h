@@ -45,6 +45,12 @@ public:
     class Batch {
     public:
         explicit Batch(const CIniFile& file);
+        // A batch that replaces the whole file at `path` with exactly what it
+        // writes, as one durable rename at Commit: the old file stays whole
+        // until then, and nothing (not even an empty file) appears when the
+        // commit fails. The file is not touched before Commit.
+        enum class WholeFile { Replace };
+        Batch(const CString& path, WholeFile);
         ~Batch();
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
@@ -53,6 +59,8 @@ public:
         BOOL DeleteKey(CString section, CString key);
         BOOL DeleteSection(CString section);
         BOOL Commit();
+        // Forgets the queued writes; the file stays as it is.
+        void Discard();
 
     private:
         std::unique_ptr<kv::ProfileBatch> m_batch;

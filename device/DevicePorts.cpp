@@ -8,6 +8,7 @@
 #include "config/ConfigManager.h"
 #include "device/BluetoothLink.h"
 #include "device/TransferUi.h"
+#include "device/wire/Hv9Wire.h"
 #include "device/wire/R2Wire.h"
 #include "device/wire/R4Wire.h"
 #include "device/wire/TQ7Wire.h"
@@ -170,7 +171,9 @@ int CComPortR2X::OpenToDown() {
 
 int CComPortHV9::OpenToUp() {
     try {
-        return SearchComPorts(m_serial, LineSettings(CBR_4800), [this] { return ByteHandshake(m_serial, 0xAA, 'l'); }) ? 1 : 0;
+        return SearchComPorts(m_serial, LineSettings(CBR_4800), [this] {
+                   return ByteHandshake(m_serial, kvwire::hv9::kUploadOpen, kvwire::hv9::kUploadAck);
+               }) ? 1 : 0;
     } catch (const CString&) {
         ShowOpenError(u"Dialog Setting", u"IDS_UPLOAD_ERROR", u"OpenToUp");
         return 0;
@@ -182,17 +185,18 @@ int CComPortHV9::OpenToDown() {
     try {
         // The first listed port is never tried (it is the machine's own).
         SearchComPorts(m_serial, LineSettings(CBR_115200), [this, &answer] {
-            SendEach(m_serial, {0x01, 0x8F, 0xFF, 0xFE, 0xFD, 0xFC, 0x00});
+            for (BYTE b : kvwire::hv9::kOpenRequest)
+                m_serial.Write(1, &b);
             kvdev::TransferSleep(5);
-            int reply[6];
-            for (int& r : reply)
-                r = ReadOne(m_serial);
+            std::uint8_t reply[6] = {0};
+            bool whole = true;
+            for (std::uint8_t& r : reply) {
+                const int b = ReadOne(m_serial);
+                whole = whole && b >= 0;
+                r = static_cast<std::uint8_t>(b < 0 ? 0 : b);
+            }
             kvdev::TransferSleep(5);
-            const bool tail = reply[1] == 0x8F && reply[2] == 0xFF && reply[3] == 0xFE && reply[4] == 0xFD && reply[5] == 0xFC;
-            if (tail && reply[0] == 0x02)
-                answer = 1;
-            else if (tail && reply[0] == 0x34)
-                answer = 2;
+            answer = whole ? kvwire::hv9::OpenAnswerKind(reply) : 0;
             return answer != 0;
         }, 1);
     } catch (const CString&) {
@@ -321,7 +325,7 @@ int CBthPortHV9::OpenToUp() {
         return 0;
     try {
         for (int attempt = 0; attempt < 2; ++attempt) {
-            const char request = static_cast<char>(0xAA);
+            const char request = static_cast<char>(kvwire::hv9::kUploadOpen);
             m_pLink->SendAll(&request, 1);
             if (!kvdev::TransferSleep(3000))
                 return 0;
@@ -329,7 +333,7 @@ int CBthPortHV9::OpenToUp() {
             if (ReceiveWithin(m_pLink, &answer, 1, 1000) != 1)
                 return 0;
             kvdev::TransferSleep(5);
-            if (answer == 'l')
+            if (static_cast<std::uint8_t>(answer) == kvwire::hv9::kUploadAck)
                 return 1;
         }
         return 0;
@@ -342,9 +346,10 @@ int CBthPortHV9::OpenToUp() {
 int CBthPortHV9::OpenToDown() {
     if (!m_pLink)
         return -1;
-    static const unsigned char request[6] = {0x01, 0x8F, 0xFF, 0xFE, 0xFD, 0xFC};
+    // The request without its closing zero, in one send.
+    const auto* request = reinterpret_cast<const char*>(kvwire::hv9::kOpenRequest.data());
     for (int attempt = 0; attempt < 2; ++attempt) {
-        m_pLink->SendAll(reinterpret_cast<const char*>(request), 6);
+        m_pLink->SendAll(request, 6);
         if (!kvdev::TransferSleep(100))
             return -1;
         unsigned char reply[6] = {0};
@@ -353,12 +358,8 @@ int CBthPortHV9::OpenToDown() {
             return -1;
         if (got < 6)
             continue;
-        if (std::memcmp(reply + 1, request + 1, 5) == 0) {
-            if (reply[0] == 0x02)
-                return 1;
-            if (reply[0] == 0x34)
-                return 2;
-        }
+        if (const int kind = kvwire::hv9::OpenAnswerKind(reply))
+            return kind;
     }
     return -1;
 }

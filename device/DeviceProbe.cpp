@@ -6,6 +6,7 @@
 #include "device/BluetoothLink.h"
 #include "device/DevicePorts.h"
 #include "device/TransferUi.h"
+#include "device/wire/Hv9Wire.h"
 #include "device/wire/IdentityWire.h"
 #include "device/wire/R2Wire.h"
 #include "device/wire/R4Wire.h"
@@ -84,13 +85,14 @@ int CDeviceProbe::BtExchange(const unsigned char* data, int length, int pauseMs,
 }
 
 bool CDeviceProbe::BtHandshakeHV9() {
-    static const unsigned char req[7] = {0x01, 0x8F, 0xFF, 0xFE, 0xFD, 0xFC, 0x00};
+    const auto& req = kvwire::hv9::kOpenRequest;
     unsigned char r[7] = {0};
-    const int got = BtExchange(req, 7, 4000, r, 7, 50, false);
+    const int got = BtExchange(req.data(), 7, 4000, r, 7, 50, false);
     if (got <= 0)
         return false;
-    const bool tail = std::memcmp(r + 1, req + 1, 5) == 0;
-    return tail && ((r[0] == 0x02 && got == 7) || r[0] == 0x34);
+    // A plain recorder's answer counts only when seven bytes came.
+    const int kind = kvwire::hv9::OpenAnswerKind(r);
+    return kind == 2 || (kind == 1 && got == 7);
 }
 
 bool CDeviceProbe::BtHandshakeTQ7() {
@@ -196,17 +198,19 @@ int CDeviceProbe::ComReadOne() {
 bool CDeviceProbe::ComHandshakeHV9(const CString& path, const DCB& dcb) {
     if (!ComOpen(path, dcb))
         return false;
-    static const unsigned char req[7] = {0x01, 0x8F, 0xFF, 0xFE, 0xFD, 0xFC, 0x00};
-    for (unsigned char b : req)
+    for (unsigned char b : kvwire::hv9::kOpenRequest)
         m_serial.Write(1, &b);
     kvdev::TransferSleep(5);
-    int r[6];
-    for (int& x : r)
-        x = ComReadOne();
+    std::uint8_t r[6] = {0};
+    bool whole = true;
+    for (std::uint8_t& x : r) {
+        const int b = ComReadOne();
+        whole = whole && b >= 0;
+        x = static_cast<std::uint8_t>(b < 0 ? 0 : b);
+    }
     kvdev::TransferSleep(5);
     ComFinish();
-    return (r[0] == 0x02 || r[0] == 0x34) && r[1] == 0x8F && r[2] == 0xFF && r[3] == 0xFE && r[4] == 0xFD &&
-           r[5] == 0xFC;
+    return whole && kvwire::hv9::OpenAnswerKind(r) != 0;
 }
 
 bool CDeviceProbe::ComHandshakeTQ7(const CString& path, const DCB& dcb) {

@@ -19,6 +19,7 @@
 #include "platform/CodePage.h"
 #include "platform/Debug.h"
 #include "platform/MessageBox.h"
+#include "platform/Profile.h"
 
 namespace casekey = kv::casefmt::key;
 
@@ -227,22 +228,9 @@ bool CProtocolBase::SaveSpO2File(const CString& path) {
         ok = b.WriteInt(kSpO2, casekey::SecBegin, p.SecBegin) && ok;
         b.DeleteKey(kSpO2, casekey::DataPack);
 
-        bool sideWritten = false;
-        {
-            const std::string sidePath = SpO2SidePath(path).ToUtf8();
-            std::ofstream f(sidePath, std::ios::binary | std::ios::trunc);
-            if (f) {
-                std::string bytes(text.size() * 2, '\0');
-                for (size_t i = 0; i < text.size(); ++i) {
-                    bytes[2 * i] = static_cast<char>(text[i] & 0xFF);
-                    bytes[2 * i + 1] = static_cast<char>(text[i] >> 8);
-                }
-                f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-                f.close();
-                sideWritten = !f.fail();
-                if (!sideWritten) std::remove(sidePath.c_str());
-            }
-        }
+        // Replaced, never emptied first: a side file that cannot be written
+        // leaves the earlier one whole and the samples go into the case file.
+        const bool sideWritten = kv::ReplaceFileDurably(SpO2SidePath(path), SideFileBytes(text));
         const CString pack = sideWritten ? CString(kv::casefmt::kSpO2InSideFile) : CString(std::move(text));
         ok = b.WriteString(kSpO2, casekey::DataPack, pack) && ok;
         ok = b.Commit() && ok;
@@ -377,6 +365,33 @@ CString CProtocolBase::CasePathFromStart(const CString& prefix) const {
     return CaseFolder() + u"/" + prefix + stamp + u".kvc";
 }
 
+// ---- Whole-case save ---------------------------------------------------------------
+
+std::string CProtocolBase::SideFileBytes(const std::u16string& text) {
+    std::string bytes(text.size() * 2, '\0');
+    for (size_t i = 0; i < text.size(); ++i) {
+        bytes[2 * i] = static_cast<char>(text[i] & 0xFF);
+        bytes[2 * i + 1] = static_cast<char>(text[i] >> 8);
+    }
+    return bytes;
+}
+
+bool CProtocolBase::WriteWholeCase(const CString& path, const std::function<bool(CIniFile::Batch&)>& fill,
+                                   const std::u16string* sideText) {
+    if (path.IsEmpty() || !kvdev::MakeFoldersFor(path))
+        return false;
+    const int slash = path.ReverseFind(u'/');
+    kv::RemoveStaleTemporaries(slash > 0 ? path.Left(slash) : slash == 0 ? CString(u"/") : CString(u"."));
+    if (sideText && !kv::ReplaceFileDurably(SpO2SidePath(path), SideFileBytes(*sideText)))
+        return false;
+    CIniFile::Batch batch(path, CIniFile::Batch::WholeFile::Replace);
+    if (!fill(batch)) {
+        batch.Discard();
+        return false;
+    }
+    return batch.Commit() != FALSE;
+}
+
 // ---- Steps of the byte-echo families -------------------------------------------
 
 bool CProtocolBase::SendByteExpectEcho(std::uint8_t byte, std::uint8_t expected) {
@@ -467,6 +482,7 @@ bool CProtocolBase::SaveCaseWhole(const CString& path, const std::function<bool(
     const int dot = path.ReverseFind(u'.');
     const CString folder = slash >= 0 ? path.Left(slash + 1) : CString();
     const CString stem = path.Mid(slash + 1, (dot > slash ? dot : path.GetLength()) - slash - 1);
+    kv::RemoveStaleTemporaries(slash > 0 ? path.Left(slash) : slash == 0 ? CString(u"/") : CString(u"."));
     // A dot file: no case list shows it while it is written.
     const CString temp = folder + u"." + stem + u".part";
     const fs::path tempFile(temp.ToUtf8()), tempSide(SpO2SidePath(temp).ToUtf8());
@@ -483,7 +499,12 @@ bool CProtocolBase::SaveCaseWhole(const CString& path, const std::function<bool(
     } catch (...) {
         ok = false;
     }
-    if (ok && fs::exists(tempSide, ec)) {
+    // On the disk before the renames, so a power loss cannot leave a renamed
+    // but empty case; the folder after them.
+    const bool hasSide = ok && fs::exists(tempSide, ec);
+    if (ok)
+        ok = kv::SyncFileToDisk(temp) && (!hasSide || kv::SyncFileToDisk(SpO2SidePath(temp)));
+    if (ok && hasSide) {
         fs::rename(tempSide, sideFile, ec);
         ok = !ec;
     }
@@ -491,6 +512,8 @@ bool CProtocolBase::SaveCaseWhole(const CString& path, const std::function<bool(
         fs::rename(tempFile, caseFile, ec);
         ok = !ec;
     }
+    if (ok)
+        kv::SyncFolderOfFile(path);
     if (!ok)
         discard();
     return ok;

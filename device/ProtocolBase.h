@@ -11,6 +11,7 @@
 
 #include "casefile/BpReading.h"
 #include "casefile/DeviceParams.h"
+#include "config/IniFile.h"
 #include "platform/CString.h"
 
 class CDevicePort;
@@ -113,6 +114,20 @@ protected:
     static CString CaseFolder();
     static CString CasePathNow(const CString& prefix, const char16_t* timeFormat = u"%y%m%d%H%M");
     CString CasePathFromStart(const CString& prefix) const;
+
+    // Writes a whole case file so that no save ever destroys a case: `fill`
+    // queues every key of the new file, and the file at `path` is replaced by
+    // exactly those keys with one durable rename once all of them are written
+    // (an earlier case of the same name stays whole until then; a failed save
+    // leaves it, or no file at all, never an empty or partial one). With
+    // `sideText` the SpO2 side file beside it is written first, the same way,
+    // as UTF-16LE. The folders are made first, and temporaries that a killed
+    // earlier run left in the folder are removed. False when `fill` reports a
+    // key it could not queue (then nothing is written) or a write fails.
+    bool WriteWholeCase(const CString& path, const std::function<bool(CIniFile::Batch&)>& fill,
+                        const std::u16string* sideText = nullptr);
+    // The UTF-16LE bytes of a side file's text.
+    static std::string SideFileBytes(const std::u16string& text);
 
     // ---- Steps of the byte-echo families ----------------------------------------
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "config/ConfigManager.h"
+#include "casefile/CaseFormat.h"
 #include "config/IniFile.h"
 #include "device/DevicePort.h"
 #include "device/Progress.h"
@@ -113,15 +114,7 @@ std::string CProtocolHV9::AnsiField(const CString& text, std::size_t maxBytes) {
 
 // ---- Packets ------------------------------------------------------------------------
 
-bool CProtocolHV9::ReadByteDown(std::uint8_t& out) {
-    out = 0;
-    if (kvdev::TransferCancelled())
-        return false;
-    const bool got = m_pPort->ReadDown(&out, 1);
-    if (!got)
-        out = 0;
-    return got && !kvdev::TransferCancelled();
-}
+bool CProtocolHV9::ReadByteDown(std::uint8_t& out) { return ReadExact(&out, 1, Way::Down); }
 
 CProtocolHV9::ReadEnd CProtocolHV9::ReadOnePacket() {
     if (!ReadByteDown(m_buffer[0]))
@@ -203,34 +196,23 @@ void CProtocolHV9::SendAck(bool ok) {
     const auto ack = hv9::Acknowledge(m_buffer[0], ok);
     if (!ack)
         return;
-    if (!kvdev::TransferSleep(5))
+    if (!Pause(5))
         return;
     for (std::uint8_t b : *ack)
-        m_pPort->WriteDown(&b, 1);
+        WriteExact(&b, 1, Way::Down);
 }
 
 // ---- Case files --------------------------------------------------------------------
 
 CString CProtocolHV9::FormatReadingLine(const BpReading& r) {
     const bool measured = r.errorCode == 0 || r.errorCode == 3 || r.errorCode == 4;
-    const int sys = measured ? r.systolic : 0;
-    const int dia = measured ? r.diastolic : 0;
-    const int pulse = measured ? r.pulse : 0;
-    const int mean = measured ? r.mean : 0;
+    const auto inField = [](int v, int max) { return v >= 0 && v <= max; };
     const int magnitude = r.offsetMinutes < 0 ? -r.offsetMinutes : r.offsetMinutes;
-    // A value wider than its field would shift every later field of the line.
-    const bool fits = sys >= 0 && sys <= 0xFFFF && dia >= 0 && dia <= 0xFF && pulse >= 0 && pulse <= 0xFF &&
-                      mean >= 0 && mean <= 0xFF && r.errorCode >= 0 && r.errorCode <= 0xFF && magnitude <= 0xFFFE;
-    if (!fits)
-        return CString();
-    CString line;
-    line.Format(measured ? u"%02X%04X%02X%02X%02X%04X%02X%04X0%02X" : u"%02X%04X%02X%02X%02X%04X%02X%04X1%02X", 0, sys,
-                dia, pulse, mean, magnitude, r.errorCode, 0, 0);
-    // A reading before the file's begin keeps its true offset: the sign goes
-    // where the case loader reads it.
-    if (r.offsetMinutes < 0)
-        line.SetAt(24, u'1');
-    return line;
+    // A value wider than its field would cut into the fields after it.
+    const bool fits = inField(r.errorCode, 0xFF) && magnitude <= 0xFFFE &&
+                      (!measured || (inField(r.systolic, 0xFFFF) && inField(r.diastolic, 0xFF) &&
+                                     inField(r.pulse, 0xFF) && inField(r.mean, 0xFF)));
+    return fits ? kv::casefmt::FormatShortLineHV9(r) : CString();
 }
 
 CProtocolHV9::CaseImage* CProtocolHV9::Image(const CString& path) {
@@ -471,44 +453,25 @@ int CProtocolHV9::Download(int) {
     }
     bool portOpen = false;
     try {
-        for (;;) {
-            if (kvdev::TransferCancelled()) {
-                g_progressState = PROGRESS_ENDED;
-                return 0;
-            }
-            const int opened = m_pPort->OpenToDown();
-            if (opened == 1 || opened == 2) {
-                m_bExtended = opened == 2;
-                portOpen = true;
-                break;
-            }
-            g_progressState = PROGRESS_ASKING;
-            if (!kvdev::AskRetry(kvdev::Translate(u"ZuvezOvev", opened == -1 ? u"IDS_DEVICE_BTH" : u"IDS_DEVICE"))) {
-                // Cancel of the connection prompt ends the download.
-                g_progressState = PROGRESS_ENDED;
-                return 0;
-            }
-            g_progressPercent = 0;
-            g_progressState = PROGRESS_RUNNING;
-            if (!kvdev::TransferSleep(1000)) {
-                g_progressState = PROGRESS_ENDED;
-                return 0;
-            }
-        }
+        int opened = 0;
+        if (!OpenWithRetry(
+                Way::Down, [](int code) { return code == 1 || code == 2; },
+                [](int code) {
+                    return kvdev::Translate(u"ZuvezOvev", code == -1 ? u"IDS_DEVICE_BTH" : u"IDS_DEVICE");
+                },
+                1000, &opened))
+            return 0;  // the user cancelled the connection prompt
+        m_bExtended = opened == 2;
+        portOpen = true;
+        BeginProgress(kvdev::Translate(u"Global Setting", u"IDS_DOWNLOADING"));
 
-        g_progressPercent = 0;
-        g_progressState = PROGRESS_RUNNING;
-        g_progressText = kvdev::Translate(u"Global Setting", u"IDS_DOWNLOADING");
-
-        const CString folder = g_pConfig ? g_pConfig->m_strPatientFilePath : CString();
-        const kvdev::LocalTime now = kvdev::Now();
-        CString name;
-        name.Format(u"/%04d%02d%02d%02d%02d%02d.kvc", now.year, now.month, now.day, now.hour, now.minute, now.second);
+        const CString folder = CaseFolder();
         // A name already taken (another recorder read in the same second)
         // gets a number: one recording, one file.
-        CString path = folder + u"/" + RecordingFolderName() + name;
+        const CString first = CasePathNow(RecordingFolderName() + u"/", u"%Y%m%d%H%M%S");
+        CString path = first;
         for (int k = 2; FileExists(path) && k < 1000; ++k)
-            path = Sibling(folder + u"/" + RecordingFolderName() + name, k);
+            path = Sibling(first, k);
 
         g_progressPercent = 20;
         BeginSession();
@@ -522,7 +485,7 @@ int CProtocolHV9::Download(int) {
         for (;;) {
             m_readings.clear();
             std::memset(m_buffer, 0, sizeof m_buffer);
-            if (!kvdev::TransferSleep(50))
+            if (!Pause(50))
                 break;
             end = ReadOnePacket();
             if (end != ReadEnd::Packet)
@@ -554,7 +517,7 @@ int CProtocolHV9::Download(int) {
             }
             if (g_progressPercent < 80)
                 g_progressPercent += 5;
-            if (!kvdev::TransferSleep(15))
+            if (!Pause(15))
                 break;
         }
         m_readings.clear();
@@ -563,7 +526,7 @@ int CProtocolHV9::Download(int) {
         g_progressPercent = 80;
         if (m_bExtended && recordingUsed && !cancelled && end != ReadEnd::Broken) {
             const std::uint8_t request = hv9::kPatientRequest;
-            m_pPort->WriteDown(&request, 1);
+            WriteExact(&request, 1, Way::Down);
             std::memset(m_buffer, 0, sizeof m_buffer);
             const ReadEnd patient = ReadOnePacket();
             if (patient == ReadEnd::Broken)
@@ -657,53 +620,35 @@ int CProtocolHV9::Upload(int) {
     }
     bool portOpen = false;
     try {
-        while (m_pPort->OpenToUp() == 0) {
-            g_progressState = PROGRESS_ASKING;
-            if (kvdev::TransferCancelled() || !kvdev::AskRetry(kvdev::Translate(u"ZuvezOvev", u"IDS_TRY_CANCEL"))) {
-                // Nothing was programmed: a cancel is no success.
-                g_progressState = PROGRESS_ENDED;
-                return 0;
-            }
-            if (!kvdev::TransferSleep(1000)) {
-                g_progressState = PROGRESS_ENDED;
-                return 0;
-            }
-        }
+        // A cancel of the connection prompt programmed nothing: no success.
+        if (!OpenWithRetry(
+                Way::Up, [](int code) { return code != 0; },
+                [](int) { return kvdev::Translate(u"ZuvezOvev", u"IDS_TRY_CANCEL"); }))
+            return 0;
         portOpen = true;
-        g_progressPercent = 0;
-        g_progressState = PROGRESS_RUNNING;
-        g_progressText = kvdev::Translate(u"Global Setting", u"IDS_UPLOADING");
+        BeginProgress(kvdev::Translate(u"Global Setting", u"IDS_UPLOADING"));
         std::memset(m_buffer, 0, sizeof m_buffer);
 
         if (!BuildUploadPacket()) {
             // Nothing was sent, so nothing is reported as finished.
-            m_pPort->CloseUp();
-            g_progressState = PROGRESS_ENDED;
+            FailTransfer(CString(), Way::Up);
             return 0;
         }
         for (std::size_t i = 0; i < hv9::kUploadLength; ++i) {
-            if (kvdev::TransferCancelled()) {
-                m_pPort->CloseUp();
-                g_progressState = PROGRESS_ENDED;
-                return 0;
-            }
-            m_pPort->WriteUp(&m_buffer[i], 1);
             bool accepted = false;
-            for (int read = 0; read < 10 && !accepted; ++read) {
+            const bool sent = WriteExact(&m_buffer[i], 1, Way::Up);
+            for (int read = 0; sent && read < 10 && !accepted; ++read) {
                 std::uint8_t answer = 0;
-                if (m_pPort->ReadUp(&answer, 1) && answer == hv9::kUploadAck)
+                if (ReadExact(&answer, 1, Way::Up) && answer == hv9::kUploadAck)
                     accepted = true;
-                else if (!kvdev::TransferSleep(2000))
+                else if (!Pause(2000))
                     break;
             }
             if (!accepted) {
-                m_pPort->CloseUp();
-                g_progressState = PROGRESS_ENDED;
-                if (!kvdev::TransferCancelled())
-                    kvdev::ShowTransferMessage(kvdev::Translate(u"ZuvezOvev", u"IDS_COM_CLOSED"));
+                FailTransfer(FailureText(u"ZuvezOvev", u"IDS_COM_CLOSED"), Way::Up);
                 return 0;
             }
-            g_progressPercent = static_cast<int>(i * 100 / hv9::kUploadLength);
+            SetProgress(static_cast<long long>(i), static_cast<long long>(hv9::kUploadLength));
         }
         g_progressPercent = 100;
         g_progressState = PROGRESS_ENDED;

@@ -381,11 +381,14 @@ bool CProtocolNEW::ReadList(int mode, std::vector<int32_t>* intervals) {
 // ---- Upload ---------------------------------------------------------------------------
 
 int CProtocolNEW::CheckDevice() {
+    m_upOpen = false;
     try {
         if (!m_pPort || !m_pPort->OpenToUp())
             return 2;
-        if (Identity(Way::Up))
+        if (Identity(Way::Up)) {
+            m_upOpen = true;
             return 1;
+        }
     } catch (...) {
     }
     if (m_pPort)
@@ -514,6 +517,11 @@ int CProtocolNEW::Upload(int mode) {
         check = g_nProtocolVersion == 2 || g_nProtocolVersion == 6;
     else if (nw::IsCode(code, 81, 95))
         check = false;
+    // Going without the check relies on the up side that reading the
+    // recorder's settings left open; when nothing opened it, check (and so
+    // open) all the same, or the upload could only fail.
+    if (!m_upOpen)
+        check = true;
     if (check && CheckDevice() != 1) {
         // CheckDevice has closed what it opened.
         g_progressState = PROGRESS_ENDED;
@@ -522,11 +530,8 @@ int CProtocolNEW::Upload(int mode) {
     g_progressState = PROGRESS_RUNNING;
     g_progressText = Text(u"Global Setting", u"IDS_UPLOADING");
     g_progressPercent = 20;
-    if (!SendParams(mode) || !SendExtraParams(mode, m_params)) {
-        FailTransfer(CString(), Way::Up);
-        return 0;
-    }
-    if (!Pause(2000)) {
+    m_upOpen = false;  // every end from here closes it
+    if (!SendParams(mode) || !SendExtraParams(mode, m_params) || !Pause(2000)) {
         FailTransfer(CString(), Way::Up);
         return 0;
     }
@@ -593,6 +598,7 @@ bool CProtocolNEW::SaveCaseAtomically(const CString& path, bool withReadings, bo
 
 int CProtocolNEW::Download(int mode) {
     m_failure = Failure::None;
+    m_upOpen = false;
     if (!m_pPort || !m_pPort->OpenToDown()) {
         FailTransfer(FailureText(u"ZuvezOvev", u"IDS_DEVICE"));
         return 0;

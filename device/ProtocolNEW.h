@@ -81,6 +81,7 @@ private:
     std::uint8_t CodeByte() const;
 
     Failure m_failure = Failure::None;
+    bool m_upOpen = false;        // CheckDevice left the up side open
     bool m_messageShown = false;  // the branch has told the user how it ended
     std::vector<std::uint8_t> m_work;  // the block of the exchange under way
 };

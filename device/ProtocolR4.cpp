@@ -194,49 +194,52 @@ int CProtocolR4::Download(int mode) {
 }
 
 bool CProtocolR4::SaveCase(const CString& path) {
-    if (!kvdev::MakeFoldersFor(path))
-        return false;
-    CIniFile ini(path, TRUE);
-    // One rewrite of the file for the whole case: a key at a time would
-    // rewrite it once per reading.
-    CIniFile::Batch batch(ini);
-    const auto& p = m_params;
-    bool ok = batch.WriteString(kv::casefmt::kPatientSection, casekey::Name, p.Name);
-    ok = batch.WriteString(kv::casefmt::kPatientSection, casekey::ID, p.ID) && ok;
-    ok = batch.WriteInt(kv::casefmt::kPatientSection, casekey::Count, p.Count) && ok;
-    ok = batch.WriteInt(kv::casefmt::kPatientSection, casekey::TestCount, 1) && ok;
-    ok = batch.WriteString(kv::casefmt::kPatientSection, casekey::Type, u"R4") && ok;
-
-    const CString test = kv::casefmt::kFirstTestSection;
-    ok = batch.WriteString(test, casekey::TestBeginDate,
-                           DateText(p.DayBegin, p.MonthBegin, p.YearBegin, p.HourBegin, p.MinBegin)) && ok;
-    ok = batch.WriteInt(test, casekey::YearBegin, p.YearBegin) && ok;
-    ok = batch.WriteInt(test, casekey::MonthBegin, p.MonthBegin) && ok;
-    ok = batch.WriteInt(test, casekey::DayBegin, p.DayBegin) && ok;
-    ok = batch.WriteInt(test, casekey::HourBegin, p.HourBegin) && ok;
-    ok = batch.WriteInt(test, casekey::MinBegin, p.MinBegin) && ok;
-    ok = batch.WriteInt(test, casekey::Count, p.Count) && ok;
-
-    const long long start = CivilMinutes(p.YearBegin, p.MonthBegin, p.DayBegin, p.HourBegin, p.MinBegin);
+    // One rewrite of the file for the whole case (a key at a time would
+    // rewrite it once per reading), and it replaces an earlier case of the same
+    // name only once complete: one user downloaded twice in a minute gets the
+    // same name.
     std::vector<std::pair<CString, CString>> lines;
-    lines.reserve(m_readings.size());
-    int n = 0;
-    for (BpReading& r : m_readings) {
-        ++n;
-        r.offsetMinutes = static_cast<int>(CivilMinutes(r.year, r.month, r.day, r.hour, r.minute) - start);
-        const CString key = kv::casefmt::ReadingKey(n);
-        lines.emplace_back(key, FormatReadingLineR4(r));
-        ok = batch.WriteString(test, key, lines.back().second) && ok;
-    }
+    const bool ok = WriteWholeCase(path, [&](CIniFile::Batch& batch) {
+        const auto& p = m_params;
+        bool queued = batch.WriteString(kv::casefmt::kPatientSection, casekey::Name, p.Name);
+        queued = batch.WriteString(kv::casefmt::kPatientSection, casekey::ID, p.ID) && queued;
+        queued = batch.WriteInt(kv::casefmt::kPatientSection, casekey::Count, p.Count) && queued;
+        queued = batch.WriteInt(kv::casefmt::kPatientSection, casekey::TestCount, 1) && queued;
+        queued = batch.WriteString(kv::casefmt::kPatientSection, casekey::Type, u"R4") && queued;
 
-    const int lastOffset = m_readings.empty() ? 0 : m_readings.back().offsetMinutes;
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0;
-    CivilFromMinutes(start + lastOffset, y, mo, d, h, mi);
-    ok = batch.WriteString(test, casekey::TestEndDate, DateText(d, mo, y, h, mi)) && ok;
-    ok = batch.Commit() && ok;
+        const CString test = kv::casefmt::kFirstTestSection;
+        queued = batch.WriteString(test, casekey::TestBeginDate,
+                                   DateText(p.DayBegin, p.MonthBegin, p.YearBegin, p.HourBegin, p.MinBegin)) &&
+                 queued;
+        queued = batch.WriteInt(test, casekey::YearBegin, p.YearBegin) && queued;
+        queued = batch.WriteInt(test, casekey::MonthBegin, p.MonthBegin) && queued;
+        queued = batch.WriteInt(test, casekey::DayBegin, p.DayBegin) && queued;
+        queued = batch.WriteInt(test, casekey::HourBegin, p.HourBegin) && queued;
+        queued = batch.WriteInt(test, casekey::MinBegin, p.MinBegin) && queued;
+        queued = batch.WriteInt(test, casekey::Count, p.Count) && queued;
+
+        const long long start = CivilMinutes(p.YearBegin, p.MonthBegin, p.DayBegin, p.HourBegin, p.MinBegin);
+        lines.reserve(m_readings.size());
+        int n = 0;
+        for (BpReading& r : m_readings) {
+            ++n;
+            r.offsetMinutes = static_cast<int>(CivilMinutes(r.year, r.month, r.day, r.hour, r.minute) - start);
+            const CString key = kv::casefmt::ReadingKey(n);
+            lines.emplace_back(key, FormatReadingLineR4(r));
+            queued = batch.WriteString(test, key, lines.back().second) && queued;
+        }
+
+        const int lastOffset = m_readings.empty() ? 0 : m_readings.back().offsetMinutes;
+        int y = 0, mo = 0, d = 0, h = 0, mi = 0;
+        CivilFromMinutes(start + lastOffset, y, mo, d, h, mi);
+        return batch.WriteString(test, casekey::TestEndDate, DateText(d, mo, y, h, mi)) && queued;
+    });
+    if (!ok)
+        return false;
 
     // What the file holds now, line by line, for the debugger.
+    CIniFile ini(path);
     for (const auto& [key, line] : lines)
-        kvdev::DebugOut(line + u" " + ini.GetString(test, key, u""));
-    return ok;
+        kvdev::DebugOut(line + u" " + ini.GetString(kv::casefmt::kFirstTestSection, key, u""));
+    return true;
 }

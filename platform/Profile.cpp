@@ -1,7 +1,9 @@
 #include "platform/Profile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -323,9 +325,55 @@ bool WriteFully(int fd, const std::string& bytes) {
     return true;
 }
 
+// When this program started: temporaries of its own pattern older than that
+// were left by a run that was killed mid-write.
+const struct timespec g_programStart = [] {
+    struct timespec t {};
+    ::clock_gettime(CLOCK_REALTIME, &t);
+    return t;
+}();
+
+// The temporary a replacement of `base` in `dir` writes first:
+// ".<base>.tmp<pid>_<n>" (RemoveStaleTemporaries knows the pattern).
+std::string TemporaryName(const std::string& dir, const std::string& base, unsigned n) {
+    return dir + "." + base + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(n);
+}
+
+bool IsOwnTemporaryName(const char* name) {
+    // "." + base + ".tmp" + digits + "_" + digits, base not empty.
+    const std::string_view s(name);
+    if (s.size() < 8 || s[0] != '.')
+        return false;
+    const size_t tmp = s.rfind(".tmp");
+    if (tmp == std::string_view::npos || tmp < 2)
+        return false;
+    const std::string_view tail = s.substr(tmp + 4);
+    const size_t us = tail.find('_');
+    if (us == 0 || us == std::string_view::npos || us + 1 >= tail.size())
+        return false;
+    for (size_t i = 0; i < tail.size(); ++i)
+        if (i != us && (tail[i] < '0' || tail[i] > '9'))
+            return false;
+    return true;
+}
+
+// Makes a rename in the folder of `target` survive a power loss. A file system
+// that cannot sync a folder (EINVAL) has nothing more to offer.
+void SyncFolderOf(const std::string& target) {
+    const size_t slash = target.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : target.substr(0, slash);
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 // Replaces the file at `path` with `bytes`: a temporary file beside it, then a
-// rename. A symbolic link is kept and its target replaced.
-bool ReplaceFile(const std::string& path, const std::string& bytes, struct stat& written) {
+// rename, so a reader (or a crash) sees the old file or the new one, never a
+// part. Durable: the file is synced before the rename and its folder after.
+// A symbolic link is kept and its target replaced.
+bool ReplaceFile(const std::string& path, const std::string& bytes, struct stat& written, bool durable = false) {
     std::string target = path;
     struct stat lst {};
     if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
@@ -345,7 +393,7 @@ bool ReplaceFile(const std::string& path, const std::string& bytes, struct stat&
     std::string tmp;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        tmp = dir + "." + base + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
+        tmp = TemporaryName(dir, base, counter++);
         // 0666 lets the umask decide for a new file, as creating it in place would.
         fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) return false;
@@ -356,12 +404,14 @@ bool ReplaceFile(const std::string& path, const std::string& bytes, struct stat&
         if (::fchown(fd, old.st_uid, old.st_gid) != 0) { /* keeping the owner needs privileges; the mode still counts */ }
         ok = ::fchmod(fd, old.st_mode & 07777) == 0;
     }
+    if (ok && durable) ok = ::fsync(fd) == 0;
     if (::close(fd) != 0) ok = false;
     if (ok) ok = ::rename(tmp.c_str(), target.c_str()) == 0;
     if (!ok) {
         ::unlink(tmp.c_str());
         return false;
     }
+    if (durable) SyncFolderOf(target);
     return ::stat(target.c_str(), &written) == 0;
 }
 
@@ -445,24 +495,32 @@ bool Apply(Doc& doc, const Change& c) {
     return true;
 }
 
-// Applies the changes and rewrites the file once (caller holds g_mutex).
-bool Commit(const Located& where, const std::vector<Change>& changes) {
+// Applies the changes and rewrites the file once (caller holds g_mutex). A
+// whole replacement starts from an empty file instead of the one on disk and
+// is written durably whatever it changes.
+bool Commit(const Located& where, const std::vector<Change>& changes, bool whole = false) {
     const std::string& path = where.path;
     bool readable = true;
-    std::shared_ptr<Doc> doc = Load(where, readable);
-    if (!readable) return false;
+    std::shared_ptr<Doc> doc;
+    if (whole) {
+        doc = std::make_shared<Doc>();
+        ParseInto(*doc, u"");
+    } else {
+        doc = Load(where, readable);
+        if (!readable) return false;
+    }
     // The parsed copy is changed where it stands unless a snapshot holds it too
     // (the cache and this function hold one reference each); a write that
     // changes nothing then copies nothing. A failed write drops the changed copy
     // so the next read parses the file as it is.
     if (doc.use_count() > 2) doc = std::make_shared<Doc>(*doc);
-    bool changed = false;
+    bool changed = whole;
     for (const auto& c : changes) changed = Apply(*doc, c) || changed;
     if (!changed) return true;
     UINT cp = kv::GetAnsiCodePage();
     std::string bytes;
     struct stat st {};
-    if (!EncodeFile(Serialize(*doc), doc->encoding, cp, bytes) || !ReplaceFile(path, bytes, st)) {
+    if (!EncodeFile(Serialize(*doc), doc->encoding, cp, bytes) || !ReplaceFile(path, bytes, st, whole)) {
         Forget(path);
         return false;
     }
@@ -575,7 +633,7 @@ UINT GetPrivateProfileIntW(const char16_t* section, const char16_t* key, int def
 
 namespace kv {
 
-ProfileBatch::ProfileBatch(CString fileName) : m_file(std::move(fileName)) {}
+ProfileBatch::ProfileBatch(CString fileName, Mode mode) : m_file(std::move(fileName)), m_mode(mode) {}
 
 ProfileBatch::~ProfileBatch() {
     if (!m_ops.empty()) Commit();
@@ -599,7 +657,8 @@ bool ProfileBatch::Commit() {
     bool ok;
     {
         std::lock_guard<std::mutex> lock(g_mutex);
-        ok = changes.empty() || ::Commit(Locate(m_file.GetString()), changes);
+        const bool whole = m_mode == Mode::ReplaceWhole;
+        ok = (changes.empty() && !whole) || ::Commit(Locate(m_file.GetString()), changes, whole);
     }
     m_ops.clear();
     return ok;
@@ -608,6 +667,47 @@ bool ProfileBatch::Commit() {
 void SetProfileReadProbe(ProfileReadProbe probe, void* context) {
     g_probeContext.store(context);
     g_probe.store(probe);
+}
+
+bool ReplaceFileDurably(const CString& path, const std::string& bytes) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    const std::string native = Locate(path.GetString()).path;
+    struct stat st {};
+    const bool ok = ReplaceFile(native, bytes, st, true);
+    Forget(native);
+    return ok;
+}
+
+bool SyncFileToDisk(const CString& path) {
+    const int fd = ::open(path.ToUtf8().c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
+void SyncFolderOfFile(const CString& path) { SyncFolderOf(path.ToUtf8()); }
+
+int RemoveStaleTemporaries(const CString& folder) {
+    const std::string dir = folder.ToUtf8();
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d)
+        return 0;
+    int removed = 0;
+    while (const dirent* e = ::readdir(d)) {
+        if (!IsOwnTemporaryName(e->d_name))
+            continue;
+        const std::string path = (dir.empty() ? std::string() : dir + "/") + e->d_name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        const bool older = st.st_mtim.tv_sec < g_programStart.tv_sec ||
+                           (st.st_mtim.tv_sec == g_programStart.tv_sec && st.st_mtim.tv_nsec < g_programStart.tv_nsec);
+        if (older && ::unlink(path.c_str()) == 0)
+            ++removed;
+    }
+    ::closedir(d);
+    return removed;
 }
 
 void FlushProfileCache() {

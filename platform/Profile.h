@@ -53,7 +53,12 @@ namespace kv {
 // operations still queued commits them.
 class ProfileBatch {
 public:
-    explicit ProfileBatch(CString fileName);
+    // Keys: the operations change the file as it is. ReplaceWhole: the file's
+    // old content is not kept; Commit writes exactly the queued keys as one
+    // durable replacement (synced before the rename, the folder after), so the
+    // file is never empty or partly written in between.
+    enum class Mode { Keys, ReplaceWhole };
+    explicit ProfileBatch(CString fileName, Mode mode = Mode::Keys);
     ~ProfileBatch();
     ProfileBatch(const ProfileBatch&) = delete;
     ProfileBatch& operator=(const ProfileBatch&) = delete;
@@ -65,6 +70,8 @@ public:
     // Applies every queued operation with one rewrite of the file. TRUE when the
     // file was written (or nothing was queued). The queue is empty afterwards.
     bool Commit();
+    // Drops what is queued: nothing is written, not even at destruction.
+    void Discard() { m_ops.clear(); }
     size_t Pending() const { return m_ops.size(); }
 
 private:
@@ -73,8 +80,26 @@ private:
         bool hasKey, hasValue;
     };
     CString m_file;
+    Mode m_mode = Mode::Keys;
     std::vector<Op> m_ops;
 };
+
+// Replaces the file with `bytes` the way every profile write does (a
+// temporary ".<name>.tmp<pid>_<n>" beside it, then a rename) and durably
+// (synced before the rename, the folder after). False, with the old file left
+// as it was, when anything fails.
+bool ReplaceFileDurably(const CString& path, const std::string& bytes);
+
+// Removes the temporaries of that pattern in `folder` that are older than this
+// program's start: a run killed mid-write left them. Newer ones may belong to a
+// write in progress and stay. The number removed.
+int RemoveStaleTemporaries(const CString& folder);
+
+// For writers that put a finished file in place themselves: syncs a file's
+// bytes to the disk (false when that fails), and the folder holding a path
+// after a rename in it.
+bool SyncFileToDisk(const CString& path);
+void SyncFolderOfFile(const CString& path);
 
 // Test hook: called with the buffer size of every GetPrivateProfileStringW call
 // that reads a value (not a list). Null removes it.

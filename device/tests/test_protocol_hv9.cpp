@@ -14,8 +14,10 @@
 #include "controller/DeviceController.h"
 #include "config/Build.h"
 #include "config/IniFile.h"
+#include "config/Language.h"
 #include "device/DevicePort.h"
 #include "device/ProtocolHV9.h"
+#include "device/fakes/VirtualClock.h"
 #include "platform/CodePage.h"
 #include "tools/recsim/Hv9Model.h"
 
@@ -416,6 +418,7 @@ TEST(Hv9Packets, EndsOfADownload) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.why);
         kvtest::TransferEnv env;
+        kvtest::ScopedVirtualTime time;
         ScriptPort port;
         port.stream = row.stream;
         port.throwAtRead = row.throwAt;
@@ -423,6 +426,11 @@ TEST(Hv9Packets, EndsOfADownload) {
         CProtocolHV9 p;
         p.m_pPort = &port;
         EXPECT_EQ(p.Download(0), row.result);
+        if (row.why == std::string("complete")) {
+            // 50 ms before every packet and before the silence, 5 ms before
+            // each acknowledgement, 15 ms after each packet.
+            EXPECT_EQ(time.ElapsedMs(), 4 * 70 + 50);
+        }
         EXPECT_EQ(g_progressState.load(), row.state);
         EXPECT_EQ(env.CountShown(row.section, row.key), 1);
         EXPECT_EQ(env.Shown().size(), 1u);
@@ -437,6 +445,9 @@ TEST(Hv9Packets, EndsOfADownload) {
 
 TEST(Hv9Packets, UploadEnds) {
     const Bytes allYes(70, 'l');
+    Bytes lateFifth(allYes.begin(), allYes.begin() + 4);
+    lateFifth.insert(lateFifth.end(), {'x', 'x', 'l'});
+    lateFifth.resize(72, 'l');
     const struct {
         const char* why;
         std::deque<int> opens;
@@ -445,13 +456,21 @@ TEST(Hv9Packets, UploadEnds) {
         const char16_t* section;
         const char16_t* key;
         size_t sent;
+        long long waitedMs;
     } rows[] = {
-        {"every byte acknowledged", {}, allYes, 1, u"Global Setting", u"IDS_UPLOAD_FINISH", 70},
-        {"connection prompt cancelled", {0}, {}, 0, u"ZuvezOvev", u"IDS_TRY_CANCEL", 0},
+        {"every byte acknowledged", {}, allYes, 1, u"Global Setting", u"IDS_UPLOAD_FINISH", 70, 0},
+        {"the fifth byte acknowledged at the third read", {}, lateFifth, 1, u"Global Setting", u"IDS_UPLOAD_FINISH",
+         70, 2 * 2000},
+        {"recorder stops answering after byte 3", {}, Bytes(3, 'l'), 0, u"ZuvezOvev", u"IDS_COM_CLOSED", 4,
+         10 * 2000},
+        {"connection prompt retried, then cancelled", {0, 0}, {}, 0, u"ZuvezOvev", u"IDS_TRY_CANCEL", 0, 1000},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.why);
         kvtest::TransferEnv env;
+        kvtest::ScopedVirtualTime time;
+        if (row.opens.size() == 2)
+            env.Answer({IDRETRY, IDCANCEL});
         ScriptPort port;
         port.openResults = row.opens;
         port.upAnswers = row.answers;
@@ -459,9 +478,53 @@ TEST(Hv9Packets, UploadEnds) {
         p.m_pPort = &port;
         EXPECT_EQ(p.Upload(1), row.result);
         EXPECT_EQ(g_progressState.load(), PROGRESS_ENDED);
-        EXPECT_EQ(env.CountShown(row.section, row.key), 1);
+        EXPECT_EQ(env.CountShown(row.section, row.key), row.opens.size() == 2 ? 2 : 1);
         EXPECT_EQ(port.written.size(), row.sent);
+        EXPECT_EQ(time.ElapsedMs(), row.waitedMs);
     }
+}
+
+TEST(Hv9Packets, CancelKeepsWhatWasAcceptedAndSaysNothing) {
+    kvtest::TransferEnv env;
+    kvtest::ScopedVirtualTime time;
+    ScriptPort port;
+    port.stream = Concat({sim::AddressPacket(kRecordingAddress), sim::CountPacket(3),
+                          sim::ReadingPacket(SimReading(9, 0)), sim::ReadingPacket(SimReading(9, 15)),
+                          sim::ReadingPacket(SimReading(9, 30))});
+    // Cancel in the pause before the fourth packet (the second reading).
+    time.At(3 * 70 + 10, [] { kvdev::CancelTransfer(); });
+    CProtocolHV9 p;
+    p.m_pPort = &port;
+    EXPECT_EQ(p.Download(0), 0);
+    EXPECT_EQ(g_progressState.load(), PROGRESS_ENDED);
+    EXPECT_TRUE(env.Shown().empty());
+    EXPECT_GE(port.closes, 1);
+    EXPECT_EQ(IniValue(env.CasePath("Blood pressure recording/20260307140530.kvc"), u"TEST 1", u"Count"), u"1");
+}
+
+TEST(Hv9Packets, TheRecordingsFolderIsOneSafeNameInEveryLanguage) {
+    kvtest::TransferEnv env;
+    // A translation that would climb out of the case folder.
+    const auto lang = env.CaseFolder() / "Language";
+    {
+        std::ofstream f(lang / "Hostile.lng");
+        f << "[Global Setting]\nIDS_TRE_PRESSURE=../../outside\nIDS_DOWNLOADING=x\n";
+    }
+    BuildLanguageList(CString::FromUtf8(lang.string()));
+    g_Language.SetLanguage(u"Hostile");
+    ASSERT_TRUE(g_Language.LoadLanguageFile());
+    ASSERT_EQ(kvdev::Translate(u"Global Setting", u"IDS_TRE_PRESSURE"), u"../../outside");
+    ScriptPort port;
+    port.stream = Concat({sim::AddressPacket(kRecordingAddress), sim::ReadingPacket(SimReading(9, 0))});
+    CProtocolHV9 p;
+    p.m_pPort = &port;
+    p.Download(0);
+    g_Language.SetLanguage(u"English");
+    g_Language.LoadLanguageFile();
+    EXPECT_TRUE(std::filesystem::exists(
+        env.CasePath("Blood pressure recording/20260307140530.kvc").ToUtf8()));
+    EXPECT_FALSE(std::filesystem::exists(env.CaseFolder().parent_path() / "outside"));
+    EXPECT_FALSE(std::filesystem::exists(env.CaseFolder() / "outside"));
 }
 
 }  // namespace

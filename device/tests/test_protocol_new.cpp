@@ -19,11 +19,15 @@
 #include "device/fakes/VirtualClock.h"
 #include "device/tests/TransferTestEnv.h"
 #include "platform/bt/fakes/FakeBtStack.h"
+#include "device/tests/NewSimChecks.h"
 #include "tools/newsim/Attach.h"
 
 namespace {
 
 using newsim::Reading;
+using kvtest::ExpectHeader;
+using kvtest::ExpectReadings;
+using kvtest::StartName;
 
 // The build's family and the probe's globals for one test.
 struct FamilyScope {
@@ -94,66 +98,6 @@ public:
     CProtocolNEW protocol;
 };
 
-std::string StartName(const newsim::Patient& p) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d%02d%02d%02d%02d.kvc", p.year % 100, p.month, p.day, p.hour, p.minute);
-    return buf;
-}
-
-// The case as the family's loader reads it holds exactly the readings sent.
-void ExpectReadings(const CString& path, const std::vector<Reading>& sent, bool errorCodesKept = true) {
-    std::unique_ptr<CDeviceController> c(CreateDeviceController(g_nModelType));
-    c->SetCasePath(path);
-    ASSERT_TRUE(c->LoadCase()) << path.ToUtf8();
-    ASSERT_EQ(c->allReadings.size(), sent.size());
-    for (size_t i = 0; i < sent.size(); ++i) {
-        SCOPED_TRACE(i);
-        const BpReading& got = c->allReadings[i];
-        const Reading& s = sent[i];
-        EXPECT_EQ(got.systolic, s.systolic);
-        EXPECT_EQ(got.diastolic, s.diastolic);
-        EXPECT_EQ(got.pulse, s.pulse);
-        EXPECT_EQ(got.mean, s.mean);
-        EXPECT_EQ(got.year, s.year);
-        EXPECT_EQ(got.month, s.month);
-        EXPECT_EQ(got.day, s.day);
-        EXPECT_EQ(got.hour, s.hour);
-        EXPECT_EQ(got.minute, s.minute);
-        if (errorCodesKept) {
-            EXPECT_EQ(got.errorCode, s.error);
-        }
-        EXPECT_EQ(got.included, (s.error == 0 || s.error == 3) ? 1 : 0);
-    }
-}
-
-void ExpectHeader(const CString& path, const newsim::Patient& p, int code, int version) {
-    auto key = [&](const char16_t* section, const char16_t* k) { return kvtest::IniValue(path, section, k); };
-    auto num = [](int v) {
-        CString s;
-        s.Format(u"%d", v);
-        return s;
-    };
-    EXPECT_EQ(key(u"PATIENT DATA", u"Name"), CString::FromUtf8(p.name));
-    EXPECT_EQ(key(u"PATIENT DATA", u"ID"), CString::FromUtf8(p.id));
-    const struct {
-        const char16_t* k;
-        int v;
-    } ints[] = {{u"DeviceType", code},          {u"ProtocolVersion", version},
-                {u"YearBegin", p.year},         {u"MonthBegin", p.month},
-                {u"DayBegin", p.day},           {u"HourBegin", p.hour},
-                {u"MinBegin", p.minute},        {u"AwakeHour", p.awakeHour},
-                {u"AwakeMin", p.awakeMin},      {u"AwakeDuration", p.awakeDuration},
-                {u"AsleepHour", p.asleepHour},  {u"AsleepMin", p.asleepMin},
-                {u"AsleepDuration", p.asleepDuration}, {u"SpecialHourStart", p.specialHourStart},
-                {u"SpecialMinStart", p.specialMinStart}, {u"SpecialDuration", p.specialDuration},
-                {u"SpecialHourEnd", p.specialHourEnd},   {u"SpecialMinEnd", p.specialMinEnd},
-                {u"AutoMode", p.autoMode == 0 ? 255 : p.autoMode},
-                {u"Awake Time", (p.awakeHour * 60 + p.awakeMin) / 30},
-                {u"Asleep Time", (p.asleepHour * 60 + p.asleepMin) / 30}};
-    for (const auto& i : ints)
-        EXPECT_EQ(key(u"TEST 1", i.k), num(i.v)) << CString(i.k).ToUtf8();
-}
-
 newsim::Config Recorder(int code, int version, int readings) {
     newsim::Config cfg;
     cfg.deviceCode = code;
@@ -181,15 +125,7 @@ TEST_P(OverBothLinks, TQ7BloodPressureAndSpO2InOneCase) {
     const CString path = rig.env.CasePath(name);
     ExpectReadings(path, cfg.recording.readings);
     ExpectHeader(path, cfg.recording.patient, 0x1A, 3);
-    std::unique_ptr<CDeviceController> c(CreateDeviceController(MODEL_TQ7));
-    c->SetCasePath(path);
-    ASSERT_TRUE(c->LoadCase());
-    ASSERT_EQ(c->spo2Samples.size(), cfg.recording.samples.size());
-    for (size_t i = 0; i < cfg.recording.samples.size(); ++i) {
-        EXPECT_EQ(c->spo2Samples[i].spo2, cfg.recording.samples[i].spo2);
-        EXPECT_EQ(c->spo2Samples[i].pulse, cfg.recording.samples[i].pulse);
-        EXPECT_EQ(c->spo2Samples[i].seconds, cfg.recording.samples[i].number);
-    }
+    kvtest::ExpectSamples(path, cfg.recording.samples);
     EXPECT_EQ(g_progressState.load(), PROGRESS_SAVED);
     EXPECT_EQ(rig.env.CountShown(u"Case Setting", u"IDS_FILESAVE"), 1);
 }
@@ -546,6 +482,13 @@ INSTANTIATE_TEST_SUITE_P(NewProtocol, Upload,
                                            UploadRow{"ZW42XMode1", MODEL_ZW42X, 0x1F, 6, 1, false, false, false,
                                                      true}),
                          [](const auto& info) { return info.param.name; });
+
+TEST(NewProtocolUpload, AnUncheckedCodeWithNothingOpenIsCheckedAllTheSame) {
+    Rig rig(Recorder(0x1A, 3, 0), Link::Hid, MODEL_TQ7);
+    rig.protocol.SetParams(Schedule());
+    ASSERT_EQ(rig.protocol.Upload(1), 1);
+    EXPECT_TRUE(rig.recorder.Upload().paramsWritten);
+}
 
 TEST(NewProtocolUpload, ARefusedAlarmBlockIsAFailedUpload) {
     newsim::Config cfg = Recorder(55, 2, 0);
