@@ -57,6 +57,7 @@ BOOL CKvdApp::InitInstance() {
     kv::SetAppName(g_strProductName);
 
     StartSettings();
+    ApplyLanguageToToolkit();
 
     SetRegistryKey(u"Local AppWizard-Generated Applications");
     LoadStdProfileSettings(4);

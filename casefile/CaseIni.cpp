@@ -11,17 +11,25 @@ CCaseIni::CCaseIni(const CString& path) {
     }
 }
 
+CCaseIni::CCaseIni(const CString& path, HeaderFirst) : CCaseIni(path) { m_headerFirst = true; }
+
 CCaseIni::~CCaseIni() = default;
 
-const kv::ProfileSnapshot& CCaseIni::Snapshot() const {
-    if (!m_snapshot) m_snapshot = std::make_unique<kv::ProfileSnapshot>(m_file->GetPath());
-    return *m_snapshot;
+bool CCaseIni::Find(const CString& section, const CString& key, std::u16string_view& stored) const {
+    if (!m_file || section.IsEmpty() || key.IsEmpty()) return false;
+    if (!m_snapshot) {
+        m_snapshot = m_headerFirst ? std::make_unique<kv::ProfileSnapshot>(m_file->GetPath(), kHeaderBytes)
+                                   : std::make_unique<kv::ProfileSnapshot>(m_file->GetPath());
+    }
+    if (m_snapshot->Find(section.GetString(), key.GetString(), stored)) return true;
+    if (m_snapshot->Whole()) return false;
+    m_snapshot = std::make_unique<kv::ProfileSnapshot>(m_file->GetPath());
+    return m_snapshot->Find(section.GetString(), key.GetString(), stored);
 }
 
 bool CCaseIni::TryGet(const CString& section, const CString& key, CString& value) const {
-    if (!m_file || section.IsEmpty() || key.IsEmpty()) return false;
     std::u16string_view stored;
-    if (!Snapshot().Find(section.GetString(), key.GetString(), stored)) return false;
+    if (!Find(section, key, stored)) return false;
     value = CString(stored.data(), static_cast<int>(stored.size()));
     value.Replace(u"++", u"\r\n");
     return true;
@@ -34,14 +42,13 @@ CString CCaseIni::Get(const CString& section, const CString& key, const CString&
 
 int CCaseIni::GetInt(const CString& section, const CString& key, int def) const {
     std::u16string_view stored;
-    if (!m_file || section.IsEmpty() || key.IsEmpty() || !Snapshot().Find(section.GetString(), key.GetString(), stored))
-        return def;
+    if (!Find(section, key, stored)) return def;
     return static_cast<int>(kv::ParseProfileInt(stored));
 }
 
 bool CCaseIni::Has(const CString& section, const CString& key) const {
     std::u16string_view stored;
-    return m_file && !section.IsEmpty() && !key.IsEmpty() && Snapshot().Find(section.GetString(), key.GetString(), stored);
+    return Find(section, key, stored);
 }
 
 void CCaseIni::Set(const CString& section, const CString& key, const CString& value) {

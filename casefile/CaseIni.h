@@ -14,6 +14,11 @@
 class CCaseIni {
 public:
     explicit CCaseIni(const CString& path);
+    // For a reader of the header keys only (the case lists): reads take the top
+    // of the file first and read the whole file only for a key not found there,
+    // so a long case costs what its header costs.
+    struct HeaderFirst {};
+    CCaseIni(const CString& path, HeaderFirst);
     ~CCaseIni();
 
     bool IsOpen() const { return m_file != nullptr; }
@@ -29,10 +34,12 @@ public:
     bool Commit();
 
 private:
-    const kv::ProfileSnapshot& Snapshot() const;
+    bool Find(const CString& section, const CString& key, std::u16string_view& stored) const;
 
+    static constexpr size_t kHeaderBytes = 16 * 1024;
     std::unique_ptr<CIniFile> m_file;
     mutable std::unique_ptr<kv::ProfileSnapshot> m_snapshot;
     std::unique_ptr<CIniFile::Batch> m_batch;
     bool m_queueFailed = false;
+    bool m_headerFirst = false;
 };

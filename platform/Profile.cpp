@@ -736,6 +736,54 @@ ProfileSnapshot::ProfileSnapshot(const CString& fileName) {
     m_doc = Load(Locate(fileName.GetString()), m_readable);
 }
 
+ProfileSnapshot::ProfileSnapshot(const CString& fileName, size_t headBytes) {
+    if (fileName.IsEmpty()) return;
+    const Located where = Locate(fileName.GetString());
+    if (!where.found) return;
+    if (!S_ISREG(where.st.st_mode)) {
+        m_readable = false;
+        return;
+    }
+    const size_t fileSize = static_cast<size_t>(where.st.st_size);
+    if (fileSize <= headBytes) {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        m_doc = Load(where, m_readable);
+        return;
+    }
+    int fd = ::open(where.path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        m_readable = false;
+        return;
+    }
+    std::string bytes(headBytes, '\0');
+    size_t got = 0;
+    while (got < headBytes) {
+        ssize_t n = ::read(fd, bytes.data() + got, headBytes - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    bytes.resize(got);
+    m_whole = got >= fileSize;
+    if (!m_whole) {
+        // Only whole lines: a cut line would be a value that is not in the file.
+        // (A UTF-16 line ends with the two bytes of its LF.)
+        const bool utf16 = bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE';
+        size_t end = bytes.rfind('\n');
+        if (utf16) {
+            while (end != std::string::npos && (end % 2 != 0 || end + 1 >= bytes.size() || bytes[end + 1] != '\0'))
+                end = end == 0 ? std::string::npos : bytes.rfind('\n', end - 1);
+            bytes.resize(end == std::string::npos ? 2 : end + 2);
+        } else {
+            bytes.resize(end == std::string::npos ? 0 : end + 1);
+        }
+    }
+    auto doc = std::make_shared<Doc>();
+    ParseInto(*doc, DecodeFile(bytes, doc->encoding, kv::GetAnsiCodePage()));
+    m_doc = std::move(doc);
+}
+
 bool ProfileSnapshot::Find(const char16_t* section, const char16_t* key, std::u16string_view& value) const {
     if (!m_doc || !section || !key) return false;
     const Doc& doc = *static_cast<const Doc*>(m_doc.get());

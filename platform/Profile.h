@@ -114,6 +114,13 @@ void SetProfileReadProbe(ProfileReadProbe probe, void* context);
 class ProfileSnapshot {
 public:
     explicit ProfileSnapshot(const CString& fileName);
+    // The state of the file's first `headBytes` bytes only (cut after the last
+    // whole line), for a reader that needs the keys at the top of a long file,
+    // as a case list needs the header of each case. Not taken from nor kept in
+    // the parsed copies.
+    ProfileSnapshot(const CString& fileName, size_t headBytes);
+    // Whether the whole file was read (always so for the first constructor).
+    bool Whole() const { return m_whole; }
     // False when the file exists but could not be read (a missing file is an
     // empty, readable one).
     bool Readable() const { return m_readable; }
@@ -124,6 +131,7 @@ public:
 private:
     std::shared_ptr<const void> m_doc;
     bool m_readable = true;
+    bool m_whole = true;
 };
 
 // The number GetPrivateProfileIntW makes of a stored value.

@@ -4,7 +4,7 @@ set -euo pipefail
 PKGS=(
   g++ cmake ninja-build pkg-config make
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev qt6-translations-l10n
   libhidapi-dev libudev-dev libbluetooth-dev
   fonts-noto-cjk fonts-dejavu-core
   clang libclang-rt-14-dev

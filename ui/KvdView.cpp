@@ -219,12 +219,13 @@ CString CKvdView::CaseTitle() const {
     const CDeviceController* c = Controller();
     if (!c) return CString();
     const DeviceParams& h = c->header;
-    CString s, part;
-    s.Format(u"Patient:   %s", h.Name);
-    part.Format(u"ID:   %s", h.ID);
-    s += u"   " + part + u"   ";
-    part.Format(u"Test date: %d/%d/%d %d:%d", h.YearBegin, h.MonthBegin, h.DayBegin, h.HourBegin, h.MinBegin);
-    return s + part;
+    // The labels are the language's ("Patient:", "ID:", "Test date:" in
+    // English); the spacing and the numbers are the program's own.
+    auto label = [](const char16_t* key) { return g_Language.Translate(u"Menu Setting", key); };
+    CString date;
+    date.Format(u"%d/%d/%d %d:%d", h.YearBegin, h.MonthBegin, h.DayBegin, h.HourBegin, h.MinBegin);
+    return label(u"IDS_TITLE_PATIENT") + u"   " + h.Name + u"   " + label(u"IDS_TITLE_ID") + u"   " + h.ID + u"   " +
+           label(u"IDS_TITLE_TEST_DATE") + u" " + date;
 }
 
 void CKvdView::DrawLogo(CDC* dc) {

@@ -180,6 +180,38 @@ BOOL CSetLanguageDlg::OnInitDialog() {
     return TRUE;
 }
 
+void ApplyLanguageToToolkit() {
+    static const struct {
+        const char16_t* framework;
+        const char16_t* section;
+        const char16_t* key;
+    } kTexts[] = {
+        {u"AFX_IDS_OK", u"Message Setting", u"IDS_MAKE_SURE"},
+        {u"AFX_IDS_CANCEL", u"Message Setting", u"IDS_CANCEL"},
+        {u"AFX_IDS_YES", u"Message Setting", u"IDS_BTN_YES"},
+        {u"AFX_IDS_NO", u"Message Setting", u"IDS_BTN_NO"},
+        {u"AFX_IDS_RETRY", u"Message Setting", u"IDS_BTN_RETRY"},
+        {u"AFX_IDS_ABORT", u"Message Setting", u"IDS_BTN_ABORT"},
+        {u"AFX_IDS_IGNORE", u"Message Setting", u"IDS_BTN_IGNORE"},
+        {u"AFX_IDP_PARSE_INT", u"Message Setting", u"IDS_PARSE_INT"},
+        {u"AFX_IDP_PARSE_UINT", u"Message Setting", u"IDS_PARSE_UINT"},
+        {u"AFX_IDP_PARSE_REAL", u"Message Setting", u"IDS_PARSE_REAL"},
+        {u"AFX_IDP_PARSE_INT_RANGE", u"Message Setting", u"IDS_PARSE_INT_RANGE"},
+        {u"AFX_IDP_PARSE_REAL_RANGE", u"Message Setting", u"IDS_PARSE_REAL_RANGE"},
+        {u"AFX_IDP_PARSE_STRING_SIZE", u"Message Setting", u"IDS_PARSE_STRING_SIZE"},
+    };
+    // Read at the time of asking, so a later language change needs no new lookup.
+    kv::SetFrameworkTextLookup([](const CString& framework) {
+        for (const auto& t : kTexts)
+            if (framework == t.framework) return g_Language.Translate(t.section, t.key);
+        return CString();
+    });
+    const CString language = g_Language.ReadLanguageSetting();
+    kv::SetToolkitLanguage(language.CompareNoCase(u"Chinese(Simplified)") == 0            ? CString(u"zh_CN")
+                           : language.CompareNoCase(u"Chinese(Traditional,Taiwan)") == 0 ? CString(u"zh_TW")
+                                                                                          : CString());
+}
+
 void CSetLanguageDlg::OnOK() {
     CString name;
     const int sel = m_cboLanguage.GetCurSel();
@@ -191,6 +223,7 @@ void CSetLanguageDlg::OnOK() {
     } catch (...) {
     }
     g_Language.LoadLanguageFile();
+    ApplyLanguageToToolkit();
     RefreshMainFrame();
     EndDialog(IDOK);
 }

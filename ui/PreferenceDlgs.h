@@ -44,6 +44,10 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
+// Hands the current language to the window layer: the texts of its message
+// box buttons and validation messages, and the toolkit's own dialogs.
+void ApplyLanguageToToolkit();
+
 // The user-interface language; OK applies it to the main window at once.
 class CSetLanguageDlg : public CDialog {
 public:

@@ -5,6 +5,7 @@
 
 #include "casefile/CaseFormat.h"
 #include "casefile/CaseIni.h"
+#include "casefile/CaseList.h"
 #include "casefile/dialogs/OpenDataDlg.h"
 #include "config/Build.h"
 #include "config/ConfigManager.h"
@@ -86,7 +87,6 @@ BOOL CCaseFilesDlg::OnInitDialog() {
     FillFileList(m_strCurFolder + u"*.kvc");
     AfterFirstListing();
 
-    SetWindowText(Text(u"Message Setting", m_captionKey));
     SetDlgItemText(IDC_PATH_LABEL, Text(u"Message Setting", u"IDS_CURRENT_PATH"));
     SetDlgItemText(m_confirmId, Text(u"Message Setting", u"IDS_MAKE_SURE"));
     SetDlgItemText(IDCANCEL, Text(u"Message Setting", u"IDS_CANCEL"));
@@ -97,29 +97,21 @@ BOOL CCaseFilesDlg::FillFileList(const CString& pattern) {
     m_strCasePaths.clear();
     m_nFileCount = 0;
     if (g_pConfig) g_pConfig->m_nCaseFileCount = 0;
-    const int slash = pattern.ReverseFind(u'/');
-    const CString folder = slash < 0 ? CString() : pattern.Left(slash + 1);
-    WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW(pattern, &fd);
-    if (h == INVALID_HANDLE_VALUE) return TRUE;
-    do {
-        const CString name(fd.cFileName);
-        if (name == u"." || name == u".." || (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
-        if (static_cast<int>(m_strCasePaths.size()) >= kMaxCases) break;
-        const CString path = folder + name;
+    size_t total = 0;
+    for (const CString& path : ListCaseFiles(pattern, kMaxCases, &total)) {
         if (g_pConfig && g_pConfig->m_nCaseFileCount < KV_MAX_CASE_FILES)
             g_pConfig->m_astrCaseFiles[g_pConfig->m_nCaseFileCount++] = path;
         m_strCasePaths.push_back(path);
-        const CCaseIni ini(path);
+        const CCaseIni ini(path, CCaseIni::HeaderFirst{});
         const CString patientName = ini.Get(kPatient, u"Name", CString());
         const CString id = ini.Get(kPatient, u"ID", CString());
         const CString test =
             kv::casefmt::TestSection(ini.Get(kPatient, kv::casefmt::key::TestCount, kv::casefmt::kNoString));
         const CString date = ini.Get(test, u"TestBeginDate", m_noDateText);
-        m_listCases.AddItem(patientName.GetString(), id.GetString(), date.GetString(), name.GetString());
-    } while (FindNextFileW(h, &fd));
-    FindClose(h);
+        m_listCases.AddItem(patientName.GetString(), id.GetString(), date.GetString(), FileNameOf(path).GetString());
+    }
     m_nFileCount = static_cast<int>(m_strCasePaths.size());
+    ShowListedShare(this, m_captionKey, m_strCasePaths.size(), total);
     return TRUE;
 }
 

@@ -7,6 +7,7 @@
 
 #include "casefile/CaseFormat.h"
 #include "casefile/CaseIni.h"
+#include "casefile/CaseList.h"
 #include "config/Build.h"
 #include "config/ConfigManager.h"
 #include "config/Language.h"
@@ -159,7 +160,7 @@ BOOL COpenDataDlg::OnInitDialog() {
 }
 
 void COpenDataDlg::LoadLanguageTexts() {
-    SetWindowText(Text(u"Message Setting", u"IDS_SEL_OPENDATA"));
+    // The caption comes with each listing (it tells when not every case is listed).
     static const struct { int id; const char16_t* key; } kTexts[] = {
         {IDC_PATH_LABEL, u"IDS_CURRENT_PATH"}, {IDC_SEARCH_GROUP, u"IDS_SEARCH"}, {IDC_BY_NAME, u"IDS_PATIENTS_NAMES"},
         {IDC_BY_ID, u"IDS_PATIENTS_ID"},       {IDC_BY_DATE, u"IDS_BEGIN_TIME"},   {IDC_SEARCH, u"IDS_SEARCH"},
@@ -176,38 +177,40 @@ int COpenDataDlg::ListCases(const CString& pattern, bool updateCaseList, int mod
                             const KvDateTime& date) {
     m_strCasePaths.clear();
     if (updateCaseList && g_pConfig) g_pConfig->m_nCaseFileCount = 0;
-    const int slash = pattern.ReverseFind(u'/');
-    const CString folder = slash < 0 ? CString() : pattern.Left(slash + 1);
+    size_t total = 0;
     int rows = 0;
-    WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW(pattern, &fd);
-    if (h == INVALID_HANDLE_VALUE) return 0;
-    do {
-        const CString name(fd.cFileName);
-        if (name == u"." || name == u"..") continue;
-        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-        if (static_cast<int>(m_strCasePaths.size()) >= kMaxCases) break;
-        const CString path = folder + name;
+    for (const CString& path : ListCaseFiles(pattern, kMaxCases, &total)) {
         m_strCasePaths.push_back(path);
         if (updateCaseList && g_pConfig && g_pConfig->m_nCaseFileCount < KV_MAX_CASE_FILES)
             g_pConfig->m_astrCaseFiles[g_pConfig->m_nCaseFileCount++] = path;
-        const CCaseIni ini(path);
+        const CCaseIni ini(path, CCaseIni::HeaderFirst{});
         const CaseColumns c = ReadColumns(ini);
         bool match = true;
         if (mode == 0) match = c.name.Find(text) >= 0;
         else if (mode == 1) match = c.id.Find(text) >= 0;
         else if (mode == 2) {
-            const CString test =
-                kv::casefmt::TestSection(ini.Get(kPatient, kv::casefmt::key::TestCount, kv::casefmt::kNoString));
+            const CString test = u"TEST " + ini.Get(kPatient, u"Test Count", u"no string");
             match = ini.GetInt(test, u"YearBegin", 0) == date.year && ini.GetInt(test, u"MonthBegin", 0) == date.month &&
                     ini.GetInt(test, u"DayBegin", 0) == date.day;
         }
         if (!match) continue;
+        const int slash = path.ReverseFind(u'/');
+        const CString name = path.Mid(slash + 1);
         m_listCases.AddItem(c.name.GetString(), c.id.GetString(), c.date.GetString(), name.GetString());
         ++rows;
-    } while (FindNextFileW(h, &fd));
-    FindClose(h);
+    }
+    ShowListedShare(this, u"IDS_SEL_OPENDATA", m_strCasePaths.size(), total);
     return rows;
+}
+
+void ShowListedShare(CWnd* dialog, const char16_t* captionKey, size_t shown, size_t total) {
+    CString caption = Text(u"Message Setting", captionKey);
+    if (shown < total) {
+        CString share;
+        share.Format(Text(u"Dialog Setting", u"IDS_CASES_SHOWN"), static_cast<int>(shown), static_cast<int>(total));
+        caption += u" - " + share;
+    }
+    dialog->SetWindowText(caption);
 }
 
 BOOL COpenDataDlg::FillFileList(const CString& pattern) {

@@ -12,6 +12,10 @@
 
 constexpr UINT IDD_OPEN_DATA = 134;
 
+// The caption of a case-list dialog: its title, and when the folder holds more
+// cases than the list takes, how many of how many (the newest) are listed.
+void ShowListedShare(CWnd* dialog, const char16_t* captionKey, size_t shown, size_t total);
+
 class COpenDataDlg : public CDialog {
 public:
     static constexpr int kMaxCases = 2000;

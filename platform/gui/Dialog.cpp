@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <QDialog>
 #include <QFileDialog>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -309,6 +311,29 @@ DWORD CDialog::GetDefID() const {
 void kv::SetFrameworkTextLookup(std::function<CString(const CString&)> lookup) {
     std::lock_guard<std::mutex> lock(g_textMutex);
     g_textLookup = std::move(lookup);
+}
+
+CString kv::LookupFrameworkText(const CString& key) {
+    std::lock_guard<std::mutex> lock(g_textMutex);
+    return g_textLookup ? g_textLookup(key) : CString();
+}
+
+void kv::SetToolkitLanguage(const CString& locale) {
+    kv::EnsureApplication();
+    static QTranslator* current = nullptr;
+    if (current) {
+        QCoreApplication::removeTranslator(current);
+        delete current;
+        current = nullptr;
+    }
+    if (locale.IsEmpty()) return;
+    auto* t = new QTranslator;
+    if (t->load(QStringLiteral("qtbase_") + Q(locale), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(t);
+        current = t;
+    } else {
+        delete t;
+    }
 }
 
 CString kv::FrameworkText(const CString& key, const CString& a1, const CString& a2) {

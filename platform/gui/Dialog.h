@@ -83,6 +83,12 @@ struct DataExchangeFailure {};
 // limits. The application points this at its language table; an empty answer
 // keeps the built-in English text.
 void SetFrameworkTextLookup(std::function<CString(const CString& key)> lookup);
+// The lookup's text for a key, or an empty text when there is none.
+CString LookupFrameworkText(const CString& key);
+// The toolkit's own texts (file dialogs, edit menus) in a language given as a
+// locale name such as "zh_TW"; an empty name or one without a catalogue
+// leaves them in English.
+void SetToolkitLanguage(const CString& locale);
 CString FrameworkText(const CString& key, const CString& arg1 = CString(), const CString& arg2 = CString());
 }  // namespace kv
 

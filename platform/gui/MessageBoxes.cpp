@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "platform/gui/Dialog.h"
 #include "platform/gui/ModalDriver.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/Wnd.h"
@@ -43,6 +44,17 @@ int QtMessageBox(const MessageBoxCall& call) {
     for (int b : buttons) all |= QtButton(b);
     box.setStandardButtons(all);
     box.setDefaultButton(QtButton(MessageBoxDefaultResult(call.flags)));
+    // The buttons speak the program's language when it has a word for them.
+    for (int b : buttons) {
+        static const struct { int id; const char16_t* key; } kKeys[] = {
+            {IDOK, u"AFX_IDS_OK"}, {IDCANCEL, u"AFX_IDS_CANCEL"}, {IDABORT, u"AFX_IDS_ABORT"}, {IDRETRY, u"AFX_IDS_RETRY"},
+            {IDIGNORE, u"AFX_IDS_IGNORE"}, {IDYES, u"AFX_IDS_YES"}, {IDNO, u"AFX_IDS_NO"}};
+        for (const auto& k : kKeys) {
+            if (k.id != b) continue;
+            const CString text = LookupFrameworkText(k.key);
+            if (QAbstractButton* button = box.button(QtButton(b)); button && !text.IsEmpty()) button->setText(Q(text));
+        }
+    }
     const int r = box.exec();
     for (int b : buttons)
         if (QtButton(b) == r) return b;

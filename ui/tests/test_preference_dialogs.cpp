@@ -1,6 +1,10 @@
 // The user, connection-method and language dialogs, driven as a user would.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QLibraryInfo>
+
 #include <filesystem>
 
 #include "config/ConfigManagers.h"
@@ -50,6 +54,9 @@ protected:
         SetDocDialogs(d);
     }
     void TearDown() override {
+        // The language dialog hands its texts to the window layer.
+        kv::SetFrameworkTextLookup(nullptr);
+        kv::SetToolkitLanguage(CString());
         delete g_pConfig;
         g_pConfig = nullptr;
         SetAppDirectoryOverride(CString());
@@ -270,6 +277,27 @@ TEST_F(DialogTest, LanguageDialogListsTheFilesAndSwitchesTheTexts) {
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(Value(Qel(), "Previous Config", "Language"), "Chinese(Simplified)");
     EXPECT_EQ(g_Language.Translate(u"Menu Setting", u"IDS_OPEN_DATAS"), CString(u"打开数据(&O)"));
+}
+
+// After a switch to Chinese the layer's own texts (message box buttons,
+// validation messages, the toolkit's dialogs) are Chinese too.
+TEST_F(DialogTest, TheChosenLanguageReachesTheButtonsAndMessagesOfTheWindowLayer) {
+    driver.ExpectDialog(IDD_SET_LANGUAGE, [](CDialog& dlg) {
+        auto* combo = static_cast<CComboBox*>(dlg.GetDlgItem(CSetLanguageDlg::IDC_LANGUAGE));
+        combo->SetCurSel(combo->FindStringExact(-1, u"Chinese(Traditional,Taiwan)"));
+        kv::ClickDlgButton(&dlg, IDOK);
+    });
+    CSetLanguageDlg dlg(nullptr);
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(kv::LookupFrameworkText(u"AFX_IDS_OK"), CString(u"確定"));
+    EXPECT_EQ(kv::LookupFrameworkText(u"AFX_IDS_NO"), CString(u"否(&N)"));
+    EXPECT_EQ(kv::FrameworkText(u"AFX_IDP_PARSE_INT_RANGE", u"0", u"150"), CString(u"請輸入介於 0 與 150 之間的整數。"));
+    const QString catalogue = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_zh_TW.qm");
+    if (QFile::exists(catalogue)) {
+        EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+    }
+    kv::SetFrameworkTextLookup(nullptr);
+    EXPECT_EQ(kv::FrameworkText(u"AFX_IDP_PARSE_INT"), CString(u"Please enter an integer.")) << "the layer's own text without one";
 }
 
 TEST_F(DialogTest, CancellingTheLanguageDialogChangesNothing) {

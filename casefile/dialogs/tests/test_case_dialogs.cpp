@@ -2,6 +2,11 @@
 // driven as a user would.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <ctime>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -251,13 +256,17 @@ TEST_F(CaseDialogsTest, ThePickerReturnsTheFolderItShowsWhateverEntryIsHighlight
     EXPECT_EQ(picker.GetCurrentFolder(), Cases("target/"));
 }
 
-TEST_F(CaseDialogsTest, AFolderWithMoreThan2000CaseFilesListsTheFirst2000) {
+TEST_F(CaseDialogsTest, AFolderWithMoreThan2000CaseFilesListsTheNewest2000) {
     const fs::path many = cases / "many";
     fs::create_directories(many);
+    const long long newest = static_cast<long long>(time(nullptr)) - 60;
     for (int i = 0; i < 2005; ++i) {
         char name[32];
         snprintf(name, sizeof name, "c%04d.kvc", i);
         std::ofstream(many / name) << "x";
+        // c0000 is the newest, c2004 the oldest.
+        struct timespec times[2] = {{newest - i, 0}, {newest - i, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, (many / name).c_str(), times, 0), 0);
     }
     CDeleteCaseDlg dlg;
     driver.ExpectDialog(IDD_DELETE_CASE, [&](CDialog& base) {
@@ -268,6 +277,8 @@ TEST_F(CaseDialogsTest, AFolderWithMoreThan2000CaseFilesListsTheFirst2000) {
         EXPECT_GE(RowOfFile(d.CaseList(), u"c1999.kvc"), 0);
         EXPECT_LT(RowOfFile(d.CaseList(), u"c2000.kvc"), 0);
         EXPECT_EQ(d.CaseList().GetItemText(0, 2), CString(u"no string")) << "not a case: no start date";
+        EXPECT_NE(d.GetWindowText().Find(u"2000"), -1) << "the caption says how many are listed";
+        EXPECT_NE(d.GetWindowText().Find(u"2005"), -1);
         kv::ClickDlgButton(&d, IDCANCEL);
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);

@@ -1,7 +1,11 @@
 // The open-data dialog over a fixture folder, driven as a user would.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <ctime>
 
 #include <filesystem>
 #include <fstream>
@@ -229,4 +233,38 @@ TEST(OpenDataVolumes, TheRootComesFirstAndOnlyMediaAndMntVolumesFollow) {
     EXPECT_LE(v.size(), 9u);
     for (size_t i = 1; i < v.size(); ++i)
         EXPECT_TRUE(v[i].Find(u"/media/") == 0 || v[i].Find(u"/mnt/") == 0) << v[i].ToUtf8();
+}
+
+// A folder with more cases than the list takes: the newest are listed (a new
+// case among them whatever its name), the caption says how many of how many,
+// and a search finds the newest case.
+TEST_F(OpenDataTest, ACrowdedFolderListsItsNewestCasesAndSaysSo) {
+    const fs::path crowded = dir / "crowded";
+    fs::create_directory(crowded);
+    const int n = COpenDataDlg::kMaxCases + 5;
+    const long long base = static_cast<long long>(time(nullptr)) - 100000;
+    for (int i = 0; i < n; ++i) {
+        const fs::path p = crowded / ("case" + std::to_string(10000 + i) + ".kvc");
+        std::ofstream(p) << "[PATIENT DATA]\nName=P" << i << "\nID=" << i << "\nTest Count=1\n";
+        struct timespec times[2] = {{base + i, 0}, {base + i, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, p.c_str(), times, 0), 0);
+    }
+    // The newest case has the name that sorts first.
+    const fs::path newest = crowded / "aaa.kvc";
+    std::ofstream(newest) << "[PATIENT DATA]\nName=Newest\nID=N1\nTest Count=1\n";
+    g_pConfig->m_strPatientFilePath = CString::FromUtf8(crowded.string());
+    COpenDataDlg dlg;
+    Run([&](COpenDataDlg& d) {
+        EXPECT_EQ(d.CaseList().GetItemCount(), COpenDataDlg::kMaxCases);
+        EXPECT_GE(RowOf(d, u"Newest"), 0);
+        EXPECT_LT(RowOf(d, u"P0"), 0) << "the oldest case makes room";
+        CString share;
+        share.Format(T(u"Dialog Setting", u"IDS_CASES_SHOWN"), COpenDataDlg::kMaxCases, n + 1);
+        EXPECT_EQ(d.GetWindowText(), T(u"Message Setting", u"IDS_SEL_OPENDATA") + u" - " + share);
+        static_cast<CButton*>(d.GetDlgItem(COpenDataDlg::IDC_BY_ID))->Click();
+        kv::TypeDlgItemText(&d, COpenDataDlg::IDC_SEARCH_TEXT, u"N1");
+        kv::ClickDlgButton(&d, COpenDataDlg::IDC_SEARCH);
+        EXPECT_EQ(Names(d), (std::set<CString>{u"Newest"}));
+        kv::ClickDlgButton(&d, IDCANCEL);
+    }, dlg);
 }
