@@ -5,7 +5,6 @@
 
 #include "config/Build.h"
 #include "config/IniFile.h"
-#include "config/TextConvert.h"
 #include "device/DeviceIdentity.h"
 #include "device/DevicePort.h"
 #include "device/Progress.h"
@@ -30,17 +29,6 @@ CString DateText(int day, int month, int year, int hour, int minute, const char1
 bool Exists(const CString& path) {
     std::error_code ec;
     return std::filesystem::exists(std::filesystem::path(path.ToUtf8()), ec);
-}
-
-void RemoveFile(const CString& path) {
-    std::error_code ec;
-    std::filesystem::remove(std::filesystem::path(path.ToUtf8()), ec);
-}
-
-bool RenameFile(const CString& from, const CString& to) {
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(from.ToUtf8()), std::filesystem::path(to.ToUtf8()), ec);
-    return !ec;
 }
 
 bool FamilyIs(int family) { return g_nModelType == family; }
@@ -123,8 +111,8 @@ bool CProtocolNEW::ReadPatientInfo(int mode) {
             } else {
                 g_progressPercent = 60;
                 DeviceParams& p = m_params;
-                p.Name = AnsiToWide(b.name);
-                p.ID = AnsiToWide(b.id);
+                p.Name = FromAnsiField(b.name);
+                p.ID = FromAnsiField(b.id);
                 p.YearBegin = b.year;
                 p.MonthBegin = b.month;
                 p.DayBegin = b.day;
@@ -404,8 +392,8 @@ bool CProtocolNEW::BuildParamBlock(const DeviceParams& params, std::uint8_t* pac
         const kvdev::LocalTime now = kvdev::Now();
         auto ff = [](int v) { return v > 0 ? v : 0xFF; };
         nw::ParamBlock b;
-        b.name = WideStringToAnsi(params.Name).substr(0, 30);
-        b.id = WideStringToAnsi(params.ID).substr(0, 11);
+        b.name = ToAnsiField(params.Name, 30);
+        b.id = ToAnsiField(params.ID, 11);
         b.year = now.year;
         b.month = now.month;
         b.day = now.day;
@@ -565,35 +553,19 @@ int CProtocolNEW::ReadDeviceParams(int mode, DeviceParams& params, std::vector<i
 // ---- Download -------------------------------------------------------------------------
 
 bool CProtocolNEW::SaveCaseAtomically(const CString& path, bool withReadings, bool withSpO2, bool withAlarms) {
-    // The case is written next to its place under a name no case list shows
-    // and renamed over it only when whole: a failure, a cancel or a crash
-    // never leaves an emptied or half-written case of that name.
-    const CString temp = path + u".part";
-    const CString tempSide = SpO2SidePath(temp);
-    RemoveFile(temp);
-    RemoveFile(tempSide);
-    bool ok = kvdev::MakeFoldersFor(temp);
-    if (ok) {
-        { CIniFile create(temp, TRUE); }
-        ok = SaveABPPatInfoFile(temp);
-        if (ok && withAlarms)
-            ok = SaveABPPatInfoFile_ZWR2X(temp) == 1;
-        if (ok && withReadings)
-            ok = SaveABPFile(temp);
-        if (ok && withSpO2)
-            ok = SaveSpO2File(temp);
-    }
-    ok = ok && !kvdev::TransferCancelled();
-    if (ok && Exists(tempSide))
-        ok = RenameFile(tempSide, SpO2SidePath(path));
-    else if (ok)
-        RemoveFile(SpO2SidePath(path));  // an older case's samples must not stick to the new one
-    ok = ok && RenameFile(temp, path);
-    if (!ok) {
-        RemoveFile(temp);
-        RemoveFile(tempSide);
-    }
-    return ok;
+    // Written under a hidden name and put in place only when whole: a failed
+    // or cancelled download never leaves an emptied or half-written case.
+    return SaveCaseWhole(path, [&](const CString& file) {
+        if (!SaveABPPatInfoFile(file))
+            return false;
+        if (withAlarms && SaveABPPatInfoFile_ZWR2X(file) != 1)
+            return false;
+        if (withReadings && !SaveABPFile(file))
+            return false;
+        if (withSpO2 && !SaveSpO2File(file))
+            return false;
+        return !kvdev::TransferCancelled();
+    });
 }
 
 int CProtocolNEW::Download(int mode) {
