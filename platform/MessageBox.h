@@ -1,10 +1,10 @@
 #pragma once
 // Message boxes with the platform's flags and results. The call goes to a
 // replaceable handler: the GUI layer installs one that shows a real box on the
-// UI thread; without it, the headless handler answers from the active
-// kv::MessageBoxScript and records every box. A box nobody expected is
-// reported on stderr, recorded as unexpected and answered with its default
-// button. Callable from any thread.
+// UI thread; without it, the headless one answers: a test's script of
+// expected boxes (kv::MessageBoxScript, platform/fakes) when one is installed.
+// A box nobody expected is reported on stderr, recorded as unexpected and
+// answered with its default button. Callable from any thread.
 #include <functional>
 #include <vector>
 
