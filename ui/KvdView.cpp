@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QImage>
 #include <QUrl>
 
@@ -18,6 +19,7 @@
 #include "config/Language.h"
 #include "platform/LastError.h"
 #include "platform/MessageBox.h"
+#include "platform/gui/PaintDC.h"
 #include "res/CommandIds.h"
 #include "ui/KvdDoc.h"
 #include "ui/MainFrames.h"
@@ -159,6 +161,12 @@ int CKvdView::OnCreate(LPCREATESTRUCT cs) {
         m_btnGraphType.SetStateColor(BTNST_COLOR_BK_FOCUS, 0xBBFFFF);
         m_btnGraphType.ShadeStateColor(BTNST_COLOR_BK_IN, 30);
     }
+    // The SpO2 trend buttons' pictures (res/icons beside the program).
+    for (UINT id = 194; id <= 205; ++id) {
+        CString file;
+        file.Format(u"icons/SpO2Button%u.png", id);
+        kv::RegisterIconResource(id, file);
+    }
     if (!m_btnSpO2Param.IsWindow()) {
         m_btnSpO2Param.Create(Text(u"ZuvezOvev", u"IDS_SPO2_PARAMETER_SET"), WS_CHILD | BS_PUSHBUTTON, kNoRect, this,
                               IDC_SPO2_PARAM);
@@ -202,7 +210,11 @@ void CKvdView::OnInitialUpdate() {
         m_spinBand[2 * k + 1].MoveWindow(x + 37, y + 20, 20, 20);
         m_stSide[2 * k + 1].MoveWindow(x + 57, y + 20, 50, 20);
     }
-    m_btnSpO2Param.MoveWindow(L + W / 10 + 115, B - H / 20, 80, 28);
+    // Wide enough for its language text (80 holds the short fallback caption).
+    const CString caption = m_btnSpO2Param.GetWindowText();
+    QWidget* paramButton = m_btnSpO2Param.GetQWidget();
+    const int textWidth = paramButton ? QFontMetrics(paramButton->font()).horizontalAdvance(QString::fromStdU16String(caption.GetString())) + 12 : 0;
+    m_btnSpO2Param.MoveWindow(L + W / 10 + 115, B - H / 20, std::max(80, textWidth), 28);
     CRect r;
     m_btnSpO2Param.GetWindowRect(&r);
     ScreenToClient(&r);

@@ -162,7 +162,8 @@ double WidthFactor(QWidget* dialog) {
             factor = std::max(factor, static_cast<double>(need.height()) / c->height());
             continue;
         }
-        const int need = fm.horizontalAdvance(text) + extra;
+        // A label's text wraps a little before its advance reaches the width.
+        const int need = fm.horizontalAdvance(text) + extra + (qobject_cast<QLabel*>(c) ? 3 : 0);
         if (need > c->width()) factor = std::max(factor, static_cast<double>(need) / c->width());
     }
     return std::min(factor, 2.0);
@@ -664,7 +665,25 @@ BOOL CPropertySheet::CreatePage(int index) {
     if (!p->BuildWindow(GetQWidget(), true)) return FALSE;
     p->GetQWidget()->move(kMargin, kMargin + kTabHeight);
     p->InitDialogNow();
+    FitPage(p);
     return TRUE;
+}
+
+void CPropertySheet::FitPage(CPropertyPage* page) {
+    // A page's language texts may be wider than its template's: the page
+    // widens as a dialog does, and the sheet with it.
+    QWidget* pw = page->GetQWidget();
+    QWidget* w = GetQWidget();
+    auto* bar = m_tabs ? m_tabs->GetQWidget() : nullptr;
+    if (!pw || !w || !bar) return;
+    WidenDialog(pw);
+    const int grow = pw->width() - bar->width();
+    if (grow <= 0) return;
+    bar->resize(bar->width() + grow, bar->height());
+    for (auto& b : m_buttons)
+        if (QWidget* bw = b->GetQWidget()) bw->move(bw->x() + grow, bw->y());
+    w->resize(w->width() + grow, w->height());
+    if (!w->isVisible()) kv::CentreOverOwner(w);
 }
 
 BOOL CPropertySheet::SetActivePage(int index) {

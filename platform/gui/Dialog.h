@@ -184,6 +184,7 @@ protected:
     QWidget* CreateWidget(QWidget* parent) override;
     void OnWindowBuilt() override;
     BOOL CreatePage(int index);
+    void FitPage(CPropertyPage* page);
 
     std::vector<CPropertyPage*> m_pages;
     CString m_strCaption;

@@ -350,13 +350,14 @@ void ApplyCtlColor(QWidget* w) {
     auto colour = [](COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); };
     bool fill = false;
     if (brush && kind != CTLCOLOR_BTN) {
+        // Both roles: a control inside a scroll area's viewport fills with Base.
         const QColor bg = colour(CBrush::FromHandle(brush)->Colour());
         pal.setColor(QPalette::Window, bg);
-        if (fillsBase) pal.setColor(QPalette::Base, bg);
+        pal.setColor(QPalette::Base, bg);
         fill = !fillsBase;
     } else {
         pal.setColor(QPalette::Window, base.color(QPalette::Window));
-        if (fillsBase) pal.setColor(QPalette::Base, QApplication::palette(w).color(QPalette::Base));
+        pal.setColor(QPalette::Base, fillsBase ? QApplication::palette(w).color(QPalette::Base) : base.color(QPalette::Base));
     }
     const COLORREF text = dc.GetTextColor();
     const QColor fg = text != defaultText ? colour(text) : QApplication::palette(w).color(QPalette::WindowText);

@@ -530,6 +530,7 @@ TEST_F(MainViewTest, ChildControlsTakeTheViewBackgroundAndTheLogoHasNone) {
     const QColor green(0xC7, 0xED, 0xCC);
     EXPECT_EQ(label->palette().color(QPalette::Window), green);
     EXPECT_TRUE(label->autoFillBackground());
+    EXPECT_EQ(label->palette().color(label->backgroundRole()), green) << "whatever role it fills with";
     EXPECT_EQ(edit->palette().color(QPalette::Base), green) << "a read-only edit asks as a static does";
     // A control without an identifier keeps the framework's colours.
     CStatic plain;
