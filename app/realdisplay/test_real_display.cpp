@@ -298,6 +298,7 @@ const Command kCommands[] = {
     {ID_PATIENT_DATA, "patient", true},   {ID_SLEEP_PERIOD, "sleep-period", false},
     {ID_STATISTICS, "statistics", false}, {ID_WEARING, "wearing", false},
     {ID_APP_ABOUT, "about", false},       {ID_LANGUAGE, "language", false},
+    {ID_CONFIG_INFO, "config-info", false},  // a toolbar button only
 };
 
 void RealDisplayTest::RunFamily(const Family& f, const std::string& language) {
@@ -360,10 +361,14 @@ void RealDisplayTest::RunFamily(const Family& f, const std::string& language) {
         }
     }
     for (const Command& c : kCommands) {
-        if (!frame->IsMenuItemEnabled(c.id)) continue;  // not in this family's menu
+        CToolBar& bar = frame->m_wndToolBar;
+        const int button = bar.CommandToIndex(c.id);
+        const bool onBar = button >= 0 && bar.IsButtonEnabled(button);
+        if (!frame->IsMenuItemEnabled(c.id) && !onBar) continue;  // not this family's
         if (c.sheet) driver.ExpectSheet(sheet(c.name));
         else driver.ExpectDialog(0, dialog(c.name));
-        frame->InvokeMenuCommand(c.id);
+        if (frame->IsMenuItemEnabled(c.id)) frame->InvokeMenuCommand(c.id);
+        else bar.ClickButton(button);
         EXPECT_EQ(driver.Pending(), 0u) << c.name;
         while (driver.Pending()) driver.PumpUntil([] { return true; }, 1);
     }

@@ -436,7 +436,11 @@ BOOL CEditBPDataDlg::WriteCsv(const CString& path, const CString& heading, const
 }
 
 void CEditBPDataDlg::ExportBPDataToCsv(ExportJob* job) {
-    CFileDialog dlg(FALSE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, u"All Files(*.CSV)|*.CSV||");
+    // The filter's name in the user's language ("All Files(*.CSV)" in English).
+    CString name = Text(u"Dialog Setting", u"IDS_CSV_FILTER");
+    if (name.IsEmpty()) name = u"All Files(*.CSV)";
+    const CString filter = name + u"|*.CSV||";
+    CFileDialog dlg(FALSE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter);
     if (dlg.DoModal() != IDOK) {
         job->exitCode = 1;
         job->done = true;

@@ -13,6 +13,7 @@
 #include "device/ProtocolFactory.h"
 #include "device/ProtocolHV9.h"
 #include "device/ProtocolR4.h"
+#include "device/fakes/VirtualClock.h"
 
 namespace {
 
@@ -102,6 +103,7 @@ TEST(ConnectionFactory, EveryRowOfTheTableIsReachable) {
 
 TEST(ConnectionFactory, R4RecorderOnACOMPortGivesTheR4Pair) {
     kvtest::TransferEnv env;
+    kvtest::ScopedVirtualTime time;  // the ports' pauses; line and link waits stay real
     kvtest::NoHid noUsb;
     kv::serial::fake::PtyPeer recorder;
     recorder.Reply(0x14, {0x14, 0x11});
@@ -117,6 +119,7 @@ TEST(ConnectionFactory, R4RecorderOnACOMPortGivesTheR4Pair) {
 
 TEST(ConnectionFactory, RetryPromptUntilTheRecorderAnswers) {
     kvtest::TransferEnv env;
+    kvtest::ScopedVirtualTime time;  // the ports' pauses; line and link waits stay real
     kvtest::NoHid noUsb;
     kv::serial::fake::PtyPeer recorder;
     kvtest::ComPortsOnly com(recorder.ComSpec(3));
@@ -134,6 +137,7 @@ TEST(ConnectionFactory, RetryPromptUntilTheRecorderAnswers) {
 
 TEST(ConnectionFactory, CancelKeepsTheEarlierPairAndBusyShowsItsMessage) {
     kvtest::TransferEnv env;
+    kvtest::ScopedVirtualTime time;  // the ports' pauses; line and link waits stay real
     CDeviceControllerR4 controller;
     {
         kvtest::NoHid noUsb;

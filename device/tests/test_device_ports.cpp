@@ -9,6 +9,7 @@
 #include "device/DevicePorts.h"
 #include "device/ProtocolR4.h"
 #include "platform/Profile.h"
+#include "device/fakes/VirtualClock.h"
 
 namespace {
 
@@ -17,15 +18,15 @@ using namespace std::chrono;
 
 TEST(ComPortR4, EchoOfTheUserByteOpensAtTheTransferSpeed) {
     kvtest::TransferEnv env;
+    kvtest::ScopedVirtualTime time;  // the ports' pauses; line and link waits stay real
     kv::serial::fake::PtyPeer recorder;
     recorder.Echo(true);
     kvtest::ComPortsOnly com(recorder.ComSpec(7));
     CComPortR4 port;
     port.SetUser(2);
-    const auto t0 = steady_clock::now();
     EXPECT_EQ(port.OpenToDown(), 2);
-    // The recorder is given a second to answer.
-    EXPECT_GE(steady_clock::now() - t0, milliseconds(1000));
+    // The recorder is given a second to answer, on the transfer clock.
+    EXPECT_EQ(time.ElapsedMs(), 1000);
     EXPECT_EQ(recorder.Received(), Bytes{0x12});
     EXPECT_EQ(recorder.Baud(), 9600u);
 
@@ -43,6 +44,7 @@ TEST(ComPortR4, EchoOfTheUserByteOpensAtTheTransferSpeed) {
 
 TEST(ComPortR4, SearchSkipsSilentAndWrongPortsAndGivesThreeWhenNoneAnswers) {
     kvtest::TransferEnv env;
+    kvtest::ScopedVirtualTime time;  // the ports' pauses; line and link waits stay real
     kv::serial::fake::PtyPeer silent, wrong, recorder;
     wrong.Reply(0x11, {0x22});
     recorder.Echo(true);
@@ -67,6 +69,7 @@ TEST(ComPortR4, SearchSkipsSilentAndWrongPortsAndGivesThreeWhenNoneAnswers) {
 
 TEST(ComPortR4, AFixedPortNumberInTheSettingsIsTheOnlyOneTried) {
     kvtest::TransferEnv env;
+    kvtest::ScopedVirtualTime time;  // the ports' pauses; line and link waits stay real
     kv::serial::fake::PtyPeer five, seven;
     five.Echo(true);
     seven.Echo(true);
@@ -85,6 +88,7 @@ TEST(ComPortR4, AFixedPortNumberInTheSettingsIsTheOnlyOneTried) {
 
 TEST(ComPortR4, CancelClosesTheLineUnderAWaitingRead) {
     kvtest::TransferEnv env;
+    kvtest::ScopedVirtualTime time;  // the ports' pauses; line and link waits stay real
     // As on a transfer's worker: the thread carries the transfer's token.
     kv::ScopedThreadCancelToken scope(kvdev::TransferToken());
     kv::serial::fake::PtyPeer recorder;
@@ -107,6 +111,7 @@ TEST(ComPortR4, CancelClosesTheLineUnderAWaitingRead) {
 
 TEST(ComPorts, OtherFamiliesAnswersDecideTheSearch) {
     kvtest::TransferEnv env;
+    kvtest::ScopedVirtualTime time;  // the ports' pauses; line and link waits stay real
     struct Row {
         const char* name;
         std::function<CDevicePort*()> make;
@@ -144,6 +149,7 @@ TEST(ComPorts, OtherFamiliesAnswersDecideTheSearch) {
 
 TEST(ComPorts, HV9DownNeverTriesTheFirstListedPort) {
     kvtest::TransferEnv env;
+    kvtest::ScopedVirtualTime time;  // the ports' pauses; line and link waits stay real
     const Bytes answer{0x02, 0x8F, 0xFF, 0xFE, 0xFD, 0xFC};
     kv::serial::fake::PtyPeer first, second;
     first.Reply(0x00, answer);
@@ -203,6 +209,7 @@ TEST(HidPort, MovesPayloadInReportsOfTheDevicesLength) {
 
 TEST(BthPorts, R4HandshakeAndReadsOverTheLink) {
     kvtest::TransferEnv env;
+    kvtest::ScopedVirtualTime time;  // the ports' pauses; line and link waits stay real
     kvtest::BtRecorder recorder({{0x13, {0x13, 1, 2, 3}}});
     CBthPortR4 port;
     port.SetLink(&recorder.link);
@@ -211,6 +218,8 @@ TEST(BthPorts, R4HandshakeAndReadsOverTheLink) {
     Bytes buf(4, 0);
     EXPECT_TRUE(port.ReadDown(buf.data(), 3));
     EXPECT_EQ(buf, (Bytes{1, 2, 3, 0}));
+    // From here on the recorder stays silent: short rounds, the same count.
+    recorder.link.m_nSelectTimeoutUs = 2000;
     EXPECT_FALSE(port.ReadDown(buf.data(), 1));
     port.SetUser(2);
     EXPECT_EQ(port.OpenToDown(), 0);
@@ -230,6 +239,7 @@ namespace {
 
 TEST(BthPorts, R4DownloadOverTheLink) {
     kvtest::TransferEnv env;
+    kvtest::ScopedVirtualTime time;  // the ports' pauses; line and link waits stay real
     // Echo of the wake-up byte, then the block of user 1 with one reading.
     kvtest::BtRecorder recorder(
         {{0x11, {0x11, 0x11, 1, 0x00, 0x7B, 0x50, 0x48, 0x5D, 0x1A, 0x03, 0x07, 0x0E, 0x05, 0x00, 0x00}}});

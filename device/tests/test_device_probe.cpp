@@ -167,7 +167,11 @@ TEST(DeviceProbe, BluetoothIdentityAndFamilyHandshakes) {
         SCOPED_TRACE(row.name);
         Globals globals;
         g_nModelType = row.model;
-        kvtest::BtRecorder recorder(row.rules, row.rules.empty() ? 2000 : 20000);
+        // Short wait rounds where the identity query is meant to go unanswered:
+        // the family handshakes still get a window of over a second, and the
+        // drains after them end sooner.
+        const bool identityAnswers = !row.rules.empty() && row.rules.begin()->first == 0xFC;
+        kvtest::BtRecorder recorder(row.rules, row.rules.empty() ? 2000 : identityAnswers ? 20000 : 5000);
         CDeviceProbe probe;
         ASSERT_TRUE(probe.SetBluetoothLink(&recorder.link));
         EXPECT_EQ(probe.ProbeBluetooth(), row.result);

@@ -1,4 +1,5 @@
 #include "platform/gui/Wnd.h"
+#include "platform/HandOff.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -27,6 +28,8 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
+#include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -181,6 +184,8 @@ private:
 class PreTranslate : public QObject {
 public:
     bool eventFilter(QObject* obj, QEvent* ev) override {
+        // The application's filter sees a call a worker posted before its receiver does.
+        kv::HandOffAcquire(obj);
         UINT message = 0;
         WPARAM wp = 0;
         switch (ev->type()) {
@@ -287,9 +292,74 @@ QWidget* WidgetOf(HWND h) {
 
 bool IsUiThread() { return !qApp || QThread::currentThread() == qApp->thread(); }
 
+namespace {
+
+// A call carried to the UI thread by an event of our own, with its end
+// signalled through a mutex and a condition the worker waits on: each step of
+// the hand-over is then ordered in a way ThreadSanitizer sees too (a blocking
+// queued call of Qt waits inside the uninstrumented library).
+struct UiCallDone {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool done = false;
+    void Set() {
+        std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+        changed.notify_all();
+    }
+};
+
+class UiCallEvent : public QEvent {
+public:
+    static QEvent::Type Kind() {
+        static const auto kind = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return kind;
+    }
+    UiCallEvent(const std::function<void()>* fn, std::shared_ptr<UiCallDone> done)
+        : QEvent(Kind()), m_fn(fn), m_done(std::move(done)) {}
+    // An event Qt drops undelivered (the application ending) still ends the wait.
+    ~UiCallEvent() override { m_done->Set(); }
+    void Run() {
+        if (m_fn) (*m_fn)();
+        m_fn = nullptr;  // the worker's function is gone once the wait ends
+        m_done->Set();
+    }
+
+private:
+    const std::function<void()>* m_fn;
+    std::shared_ptr<UiCallDone> m_done;
+};
+
+class UiCallReceiver : public QObject {
+public:
+    bool event(QEvent* e) override {
+        HandOffAcquire(this);  // the worker built the event before posting it
+        if (e->type() != UiCallEvent::Kind()) return QObject::event(e);
+        static_cast<UiCallEvent*>(e)->Run();
+        return true;
+    }
+};
+
+UiCallReceiver* CallReceiver() {
+    static UiCallReceiver* const receiver = [] {
+        auto* r = new UiCallReceiver;
+        r->moveToThread(qApp->thread());
+        return r;
+    }();
+    return receiver;
+}
+
+}  // namespace
+
 void RunOnUiThread(const std::function<void()>& fn) {
     if (IsUiThread()) { fn(); return; }
-    QMetaObject::invokeMethod(qApp, [&fn] { fn(); }, Qt::BlockingQueuedConnection);
+    UiCallReceiver* receiver = CallReceiver();
+    auto done = std::make_shared<UiCallDone>();
+    auto* call = new UiCallEvent(&fn, done);
+    HandOffRelease(receiver);
+    QCoreApplication::postEvent(receiver, call);  // Qt owns and deletes it
+    std::unique_lock<std::mutex> lock(done->mutex);
+    done->changed.wait(lock, [&] { return done->done; });
 }
 
 void ProcessPendingEvents() {
@@ -604,7 +674,10 @@ BOOL CWnd::PostMessage(UINT msg, WPARAM w, LPARAM l) {
     std::lock_guard<std::mutex> lock(g_mapMutex);
     auto* widget = static_cast<QWidget*>(h);
     if (!h || !g_map.count(widget)) return FALSE;
+    static const char postToken = 0;  // names this hand-over for ThreadSanitizer
+    kv::HandOffRelease(&postToken);
     QMetaObject::invokeMethod(widget, [h, msg, w, l] {
+        kv::HandOffAcquire(&postToken);
         if (CWnd* target = CWnd::FromHandle(h)) target->WindowProc(msg, w, l);
     }, Qt::QueuedConnection);
     return TRUE;

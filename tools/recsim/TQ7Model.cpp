@@ -167,6 +167,11 @@ void Model::Serve(recsim::Line& line) {
                 ServeUpload(line);
             continue;
         }
+        if (b == sampleRequest && m_opt.variant == Variant::ZW42X && nextSample >= rec.samples.size()) {
+            // ZW42X's probe asks with the sample request: the echo answers it.
+            echo(f.echoDelayMs);
+            continue;
+        }
         const bool header = b == 'T' || b == 'S';
         const bool reading = b == 0xEE && nextReading < rec.readings.size();
         const bool sample = b == sampleRequest && nextSample < rec.samples.size();

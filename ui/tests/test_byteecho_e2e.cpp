@@ -7,6 +7,7 @@
 
 #include "controller/DeviceController.h"
 #include "config/Build.h"
+#include "config/ConfigManagers.h"
 #include "config/IniFile.h"
 #include "device/DeviceIdentity.h"
 #include "device/ProtocolBase.h"
@@ -19,6 +20,7 @@
 #include "platform/gui/tests/GuiTestUtil.h"
 #include "tools/recsim/R2Model.h"
 #include "tools/recsim/TQ7Model.h"
+#include "device/upload/UploadDialogs.h"
 #include "ui/KvdDoc.h"
 #include "ui/TransferDialogs.h"
 #include "ui/TransferSession.h"
@@ -412,6 +414,141 @@ TEST(ByteEchoUpload, AnUnacknowledgedByteIsAFailureWithItsMessage) {
     const auto up = sim.ModelAs<r2sim::Model>().LastUpload();
     ASSERT_TRUE(up.has_value());
     EXPECT_EQ(up->bytes.size(), 6u) << "nothing was sent after the byte that got no answer";
+}
+
+// ---- Uploads through the command: the family's dialog, the connection, the
+// worker; the packet as the recorder decodes it against what the dialog set.
+
+class FamilyBuild {
+public:
+    explicit FamilyBuild(int family) : m_model(g_nModelType) {
+        g_nModelType = family;
+        SetAppDirectoryOverride(env.config->m_strAppDir);
+        cfg.reset(CreateConfigManager(family));
+        cfg->m_strAppDir = env.config->m_strAppDir;
+        cfg->m_strPatientFilePath = env.config->m_strPatientFilePath;
+        cfg->m_strCurrentConfig = u"tester";
+        cfg->m_bShowSelectDevice = 0;
+        cfg->m_bUseBluetooth = 0;
+        m_saved = g_pConfig;
+        g_pConfig = cfg.get();
+        auto& schedule = dynamic_cast<CConfigManagerSchedule&>(*cfg);
+        schedule.m_strPatientName = u"Zhou Min";
+        schedule.m_strPatientID = u"R2-0001";
+        schedule.m_nAwakeTime = 13;   // 06:30
+        schedule.m_nAwakeSpan = 6;    // 45 minutes
+        schedule.m_nAsleepTime = 45;  // 22:30
+        schedule.m_nAsleepSpan = 8;   // 90 minutes
+        schedule.m_nSpecialStart = 25;
+        schedule.m_nSpecialEnd = 29;
+        schedule.m_nSpecialSpan = 3;
+        schedule.m_nStartKey = 0;
+        schedule.m_nDisplay = 0;
+    }
+    ~FamilyBuild() {
+        g_pConfig = m_saved;
+        SetAppDirectoryOverride(CString());
+        g_nModelType = m_model;
+    }
+    kvtest::TransferEnv env{false};
+    std::unique_ptr<CConfigManager> cfg;
+
+private:
+    int m_model;
+    CConfigManager* m_saved = nullptr;
+};
+
+int Byte(int v) { return v <= 0 ? 0xFF : v & 0xFF; }
+
+TEST(ByteEchoUploadCommand, FromTheMenuToTheRecorderForEveryFamily) {
+    const struct {
+        const char* name;
+        int model;
+        int statusRow;  // TQ7's device-status question, -1 none
+        UINT dialog;
+    } rows[] = {
+        {"R2", MODEL_R2, -1, IDD_UPLOAD_SCHEDULE_R2},
+        {"R2X", MODEL_R2X, -1, IDD_UPLOAD_SCHEDULE},
+        {"TQ7 schedule", MODEL_TQ7, 0, IDD_UPLOAD_SCHEDULE},
+        {"TQ7 patient and clock", MODEL_TQ7, 1, IDD_UPLOAD_PARAM},
+        {"ZW42X", MODEL_ZW42X, -1, IDD_UPLOAD_PARAM},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        FamilyBuild build(row.model);
+        MainWindow window;
+        const bool byteEchoR2 = row.model == MODEL_R2 || row.model == MODEL_R2X;
+        std::unique_ptr<recsim::Model> model;
+        if (byteEchoR2) {
+            r2sim::Options opt;
+            opt.variant = row.model == MODEL_R2 ? r2sim::Variant::R2 : r2sim::Variant::R2X;
+            model = std::make_unique<r2sim::Model>(opt);
+        } else {
+            tq7sim::Options opt;
+            opt.variant = row.model == MODEL_TQ7 ? tq7sim::Variant::TQ7 : tq7sim::Variant::ZW42X;
+            model = std::make_unique<tq7sim::Model>(opt);
+        }
+        recsim::Simulator sim(std::move(model));
+        ASSERT_TRUE(sim.Start()) << sim.Error();
+        kvtest::NoHid noUsb;
+        kvtest::ComPortsOnly com("COM7=" + sim.SlavePath());
+
+        bool progressEnded = false;
+        kv::ModalDriver driver(GTestFailure());
+        if (row.statusRow >= 0) {
+            driver.ExpectDialog(IDD_DEVICE_STATUS, [&row](CDialog& d) {
+                static_cast<CListCtrl*>(d.GetDlgItem(1039))->ClickItem(row.statusRow);
+                kv::ClickDlgButton(&d, IDOK);
+            });
+        }
+        driver.ExpectDialog(row.dialog, [](CDialog& d) { kv::ClickDlgButton(&d, IDOK); });
+        driver.ExpectMessageBox(kvdev::Translate(u"ZuvezOvev", u"IDS_REPLACE_CONTINUE"), IDYES);
+        driver.ExpectDialog(IDD_TRANSFER_PROGRESS, RunProgressToTheEnd(driver, progressEnded));
+        driver.ExpectMessageBox(kvdev::Translate(u"Global Setting", u"IDS_UPLOAD_FINISH"), IDOK);
+        CKvdDoc doc;
+        doc.OnUpload();
+        kv::ProcessPendingEvents();
+        EXPECT_TRUE(progressEnded);
+        EXPECT_EQ(driver.Pending(), 0u);
+        EXPECT_EQ(g_progressState.load(), PROGRESS_ENDED);
+        const DeviceParams& set = doc.m_pController->uploadParams;
+
+        std::vector<std::uint8_t> bytes;
+        if (byteEchoR2) {
+            const auto up = sim.ModelAs<r2sim::Model>().LastUpload();
+            ASSERT_TRUE(up.has_value());
+            ASSERT_TRUE(up->complete);
+            bytes = up->bytes;
+            EXPECT_EQ(up->name, "Zhou Min");
+            EXPECT_EQ(up->id, "R2-0001");
+            EXPECT_EQ((std::vector<int>{up->awakeHour, up->awakeMin, up->awakeInterval, up->asleepHour, up->asleepMin,
+                                        up->asleepInterval}),
+                      (std::vector<int>{6, 30, 45, 22, 30, 90}));
+            EXPECT_EQ(up->display, set.IsDisplay & 0xFF);
+            EXPECT_EQ(up->autoMode, set.AutoMode & 0xFF);
+            EXPECT_EQ((std::vector<int>{up->startHour, up->startMinute}), (std::vector<int>{14, 10}));
+        } else {
+            const auto up = sim.ModelAs<tq7sim::Model>().LastUpload();
+            ASSERT_TRUE(up.has_value());
+            ASSERT_TRUE(up->complete);
+            bytes = up->bytes;
+            EXPECT_EQ(up->name, CString(set.Name).ToUtf8());
+            EXPECT_EQ(up->id, CString(set.ID).ToUtf8());
+            const bool schedule = row.statusRow == 0;
+            EXPECT_EQ(up->modeLetter, schedule ? 'Q' : 'R');
+            if (schedule) {
+                EXPECT_EQ((std::vector<int>{up->awakeHour, up->awakeMin, up->awakeInterval, up->asleepHour,
+                                            up->asleepMin, up->asleepInterval}),
+                          (std::vector<int>{set.AwakeHour, set.AwakeMin, Byte(set.AwakeDuration), set.AsleepHour,
+                                            set.AsleepMin, Byte(set.AsleepDuration)}));
+            } else {
+                EXPECT_EQ(bytes[47], 30) << "the second of the clock";
+            }
+        }
+        EXPECT_EQ((std::vector<int>{bytes[41] * 256 + bytes[42], bytes[43], bytes[44], bytes[45], bytes[46]}),
+                  (std::vector<int>{2026, 3, 7, 14, 5}))
+            << "the PC's clock";
+    }
 }
 
 }  // namespace

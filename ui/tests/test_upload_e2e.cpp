@@ -24,6 +24,9 @@
 #include "tools/newsim/Attach.h"
 #include "tools/newsim/NewSim.h"
 #include "tools/recsim/Hv9Sim.h"
+#include "tools/recsim/R2Model.h"
+#include "tools/recsim/TQ7Model.h"
+#include "tools/recsim/RecSim.h"
 #include "ui/KvdDoc.h"
 #include "ui/TransferDialogs.h"
 
@@ -398,5 +401,109 @@ TEST(UploadEndToEnd, Tq7ScheduleOrPatientAndClockByTheDeviceStatusChoice) {
                       (std::array<int, 4>{0, 0xFF, 0, 0xFF}));
         }
         EXPECT_EQ((std::array<int, 3>{p.year, p.month, p.day}), (std::array<int, 3>{2026, 3, 7}));
+    }
+}
+
+// ---- The byte-echo recorders on their COM ports ------------------------------------------
+
+TEST(UploadEndToEnd, R2AndR2XScheduleDialogsToTheRecorder) {
+    for (int family : {MODEL_R2X, MODEL_R2}) {
+        const bool r2 = family == MODEL_R2;
+        SCOPED_TRACE(r2 ? "R2" : "R2X");
+        FamilyBuild build(family);
+        auto& cfg = dynamic_cast<CConfigManagerSchedule&>(*build.cfg);
+        cfg.m_strPatientName = u"Hu Jun";
+        cfg.m_strPatientID = u"E-31";
+        MainWindow window;
+        r2sim::Options opt;
+        opt.variant = r2 ? r2sim::Variant::R2 : r2sim::Variant::R2X;
+        recsim::Simulator sim(std::make_unique<r2sim::Model>(opt));
+        ASSERT_TRUE(sim.Start()) << sim.Error();
+        kvtest::NoHid noUsb;
+        kvtest::ComPortsOnly com("COM7=" + sim.SlavePath());
+        bool progressEnded = false;
+        kv::ModalDriver driver(kvtest::GTestFailure());
+        driver.ExpectDialog(r2 ? IDD_UPLOAD_SCHEDULE_R2 : IDD_UPLOAD_SCHEDULE, [](CDialog& d) {
+            ComboOf(d, IDC_AWAKE_START)->Choose(13);   // 06:30
+            ComboOf(d, IDC_AWAKE_SPAN)->Choose(4);     // 20 min
+            ComboOf(d, IDC_ASLEEP_START)->Choose(44);  // 22:00
+            ComboOf(d, IDC_ASLEEP_SPAN)->Choose(6);    // 45 min
+            ComboOf(d, IDC_SPECIAL_START)->Choose(29);  // 14:00
+            ComboOf(d, IDC_SPECIAL_END)->Choose(32);    // 15:30
+            ComboOf(d, IDC_SPECIAL_SPAN)->Choose(2);    // 10 min
+            ComboOf(d, IDC_START_KEY)->Choose(1);       // off
+            ComboOf(d, IDC_DISPLAY)->Choose(0);
+            kv::ClickDlgButton(&d, IDOK);
+        });
+        driver.ExpectMessageBox(T(u"ZuvezOvev", u"IDS_REPLACE_CONTINUE"), IDYES);
+        driver.ExpectDialog(IDD_TRANSFER_PROGRESS, RunProgressToTheEnd(driver, progressEnded));
+        driver.ExpectMessageBox(T(u"Global Setting", u"IDS_UPLOAD_FINISH"), IDOK);
+        CKvdDoc doc;
+        doc.OnUpload();
+        kv::ProcessPendingEvents();
+        EXPECT_TRUE(progressEnded);
+        EXPECT_EQ(driver.Pending(), 0u);
+
+        const auto up = sim.ModelAs<r2sim::Model>().LastUpload();
+        ASSERT_TRUE(up.has_value());
+        ASSERT_TRUE(up->complete);
+        EXPECT_EQ(up->name, "Hu Jun");
+        EXPECT_EQ(up->id, "E-31");
+        EXPECT_EQ((std::array<int, 5>{up->nowYear, up->nowMonth, up->nowDay, up->nowHour, up->nowMinute}),
+                  (std::array<int, 5>{2026, 3, 7, 14, 5}));
+        EXPECT_EQ((std::array<int, 6>{up->awakeHour, up->awakeMin, up->awakeInterval, up->asleepHour, up->asleepMin,
+                                       up->asleepInterval}),
+                  (std::array<int, 6>{6, 30, 20, 22, 0, 45}));
+        EXPECT_EQ((std::array<int, 5>{up->specialStartHour, up->specialStartMin, up->specialInterval,
+                                       up->specialEndHour, up->specialEndMin}),
+                  (std::array<int, 5>{14, 0, 10, 15, 30}));
+        EXPECT_EQ(up->autoMode, 255) << "start key off";
+        EXPECT_EQ(up->display, r2 ? 1 : 0) << "display index 0: 1 for R2, 0 for R2X";
+        EXPECT_EQ(up->periodCode, 3) << "14:10, five minutes after now, lies in the special period";
+        EXPECT_EQ(cfg.m_nSpecialStart, 29);
+        EXPECT_EQ(cfg.m_nTimePeriod, 3);
+    }
+}
+
+TEST(UploadEndToEnd, Tq7OnItsComPortBothKinds) {
+    for (int row : {0, 1}) {
+        SCOPED_TRACE(row);
+        FamilyBuild build(MODEL_TQ7);
+        auto& cfg = dynamic_cast<CConfigManagerSchedule&>(*build.cfg);
+        cfg.m_strPatientName = u"Ma Lan";
+        cfg.m_strPatientID = u"Q-7";
+        cfg.m_nAwakeTime = 14;
+        cfg.m_nAwakeSpan = 5;
+        cfg.m_nAsleepTime = 44;
+        cfg.m_nAsleepSpan = 7;
+        MainWindow window;
+        recsim::Simulator sim(std::make_unique<tq7sim::Model>(tq7sim::Options{}));
+        ASSERT_TRUE(sim.Start()) << sim.Error();
+        kvtest::NoHid noUsb;
+        kvtest::ComPortsOnly com("COM7=" + sim.SlavePath());
+        bool progressEnded = false;
+        kv::ModalDriver driver(kvtest::GTestFailure());
+        driver.ExpectDialog(IDD_DEVICE_STATUS, [row](CDialog& d) {
+            static_cast<CListCtrl*>(d.GetDlgItem(IDC_STATUS_LIST))->ClickItem(row);
+            kv::ClickDlgButton(&d, IDOK);
+        });
+        driver.ExpectDialog(row == 0 ? IDD_UPLOAD_SCHEDULE : IDD_UPLOAD_PARAM, [](CDialog& d) { kv::ClickDlgButton(&d, IDOK); });
+        driver.ExpectMessageBox(T(u"ZuvezOvev", u"IDS_REPLACE_CONTINUE"), IDYES);
+        driver.ExpectDialog(IDD_TRANSFER_PROGRESS, RunProgressToTheEnd(driver, progressEnded));
+        driver.ExpectMessageBox(T(u"Global Setting", u"IDS_UPLOAD_FINISH"), IDOK);
+        CKvdDoc doc;
+        doc.OnUpload();
+        kv::ProcessPendingEvents();
+        EXPECT_TRUE(progressEnded);
+        EXPECT_EQ(driver.Pending(), 0u);
+        const auto up = sim.ModelAs<tq7sim::Model>().LastUpload();
+        ASSERT_TRUE(up.has_value());
+        ASSERT_TRUE(up->complete);
+        EXPECT_EQ(up->name, "Ma Lan");
+        EXPECT_EQ(up->id, "Q-7");
+        EXPECT_EQ(up->modeLetter, row == 0 ? 'Q' : 'R');
+        if (row == 0)
+            EXPECT_EQ((std::array<int, 4>{up->awakeHour, up->awakeInterval, up->asleepHour, up->asleepInterval}),
+                      (std::array<int, 4>{7, 30, 22, 60}));
     }
 }
