@@ -31,23 +31,13 @@ void GetLocalTime(SYSTEMTIME* st);
 
 namespace kv {
 
+// The source of the local time; tests install a clock of their own
+// (platform/fakes/FixedClock.h).
 class Clock {
 public:
     virtual ~Clock() = default;
     // The local wall-clock time now.
     virtual SYSTEMTIME LocalNow() = 0;
-};
-
-// A clock that stands still at a given time until told otherwise.
-class FixedClock : public Clock {
-public:
-    explicit FixedClock(const SYSTEMTIME& now);
-    FixedClock(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
-    SYSTEMTIME LocalNow() override;
-    void Set(const SYSTEMTIME& now);
-
-private:
-    SYSTEMTIME m_now;
 };
 
 // Installs the clock for the whole process; nullptr restores the system clock.

@@ -1,15 +1,14 @@
 #include "platform/MessageBox.h"
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <mutex>
 
 namespace {
 
-std::mutex g_mutex;  // handler, app name, active script, unscripted record
+std::mutex g_mutex;  // handlers, app name, unscripted record
 kv::MessageBoxHandler g_handler;
+kv::MessageBoxHandler g_headless;
 CString g_appName(u"Korveld");
-kv::MessageBoxScript* g_script = nullptr;
 std::vector<kv::MessageBoxCall> g_unscripted;
 
 void Complain(const char* why, const kv::MessageBoxCall& call) {
@@ -19,18 +18,17 @@ void Complain(const char* why, const kv::MessageBoxCall& call) {
 }
 
 int Headless(const kv::MessageBoxCall& call) {
-    kv::MessageBoxScript* script;
+    kv::MessageBoxHandler headless;
     {
         std::lock_guard<std::mutex> lock(g_mutex);
-        script = g_script;
-        if (!script) {
+        headless = g_headless;
+        if (!headless) {
             g_unscripted.push_back(call);
             Complain("no script", call);
             return kv::MessageBoxDefaultResult(call.flags);
         }
-        // Answered under the global lock, so a script cannot go away meanwhile.
-        return script->Answer(call);
     }
+    return headless(call);
 }
 
 }  // namespace
@@ -61,6 +59,13 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
     return previous;
 }
 
+MessageBoxHandler SetHeadlessMessageBoxHandler(MessageBoxHandler handler) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    MessageBoxHandler previous = std::move(g_headless);
+    g_headless = std::move(handler);
+    return previous;
+}
+
 void SetAppName(const CString& name) {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_appName = name;
@@ -79,88 +84,6 @@ std::vector<MessageBoxCall> UnscriptedMessageBoxes() {
 void ClearUnscriptedMessageBoxes() {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_unscripted.clear();
-}
-
-MessageBoxScript::MessageBoxScript() {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    m_previous = g_script;
-    g_script = this;
-}
-
-MessageBoxScript::~MessageBoxScript() {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    if (g_script == this) {
-        g_script = m_previous;
-    } else {
-        // Destroyed out of order: unlink from the chain wherever it is.
-        for (MessageBoxScript* s = g_script; s; s = s->m_previous)
-            if (s->m_previous == this) { s->m_previous = m_previous; break; }
-    }
-}
-
-MessageBoxScript& MessageBoxScript::Expect(int answer, const CString& textContains) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_expected.push_back({answer, textContains});
-    return *this;
-}
-
-int MessageBoxScript::Answer(const MessageBoxCall& call) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_calls.push_back(call);
-    m_cv.notify_all();
-    int fallback = MessageBoxDefaultResult(call.flags);
-    if (m_expected.empty()) {
-        m_unexpected.push_back(call);
-        m_problems.push_back(u"a box beyond the script: " + call.text);
-        Complain("beyond the script", call);
-        return fallback;
-    }
-    Expectation e = m_expected.front();
-    m_expected.pop_front();
-    if (!e.textContains.IsEmpty() && call.text.Find(e.textContains) < 0) {
-        m_unexpected.push_back(call);
-        m_problems.push_back(u"expected a box saying \"" + e.textContains + u"\", got: " + call.text);
-        Complain("other text", call);
-        return fallback;
-    }
-    std::vector<int> buttons = MessageBoxButtons(call.flags);
-    if (std::find(buttons.begin(), buttons.end(), e.answer) == buttons.end()) {
-        m_unexpected.push_back(call);
-        CString msg;
-        msg.Format(u"answer %d is no button of the box (flags 0x%X): ", e.answer, call.flags);
-        m_problems.push_back(msg + call.text);
-        Complain("answer not among its buttons", call);
-        return fallback;
-    }
-    return e.answer;
-}
-
-std::vector<MessageBoxCall> MessageBoxScript::Calls() const {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_calls;
-}
-
-std::vector<MessageBoxCall> MessageBoxScript::Unexpected() const {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_unexpected;
-}
-
-std::size_t MessageBoxScript::Remaining() const {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_expected.size();
-}
-
-CString MessageBoxScript::Problems() const {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    CString out;
-    for (const auto& p : m_problems) out += p + u"\n";
-    for (const auto& e : m_expected) out += u"expected box not shown: \"" + e.textContains + u"\"\n";
-    return out;
-}
-
-bool MessageBoxScript::WaitForCalls(std::size_t n, int timeoutMs) const {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    return m_cv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_calls.size() >= n; });
 }
 
 }  // namespace kv

@@ -1,15 +1,11 @@
 #pragma once
 // Message boxes with the platform's flags and results. The call goes to a
 // replaceable handler: the GUI layer installs one that shows a real box on the
-// UI thread; without it, the headless handler answers from the active
-// kv::MessageBoxScript and records every box. A box nobody expected is
-// reported on stderr, recorded as unexpected and answered with its default
-// button. Callable from any thread.
-#include <condition_variable>
-#include <cstddef>
-#include <deque>
+// UI thread; without it, the headless one answers: a test's script of
+// expected boxes (kv::MessageBoxScript, platform/fakes) when one is installed.
+// A box nobody expected is reported on stderr, recorded as unexpected and
+// answered with its default button. Callable from any thread.
 #include <functional>
-#include <mutex>
 #include <vector>
 
 #include "platform/CString.h"
@@ -80,43 +76,11 @@ CString AppName();
 std::vector<int> MessageBoxButtons(UINT flags);
 int MessageBoxDefaultResult(UINT flags);
 
-// The expected boxes of a test, in order. While one exists it is the active
-// script of the headless handler (the newest one wins; destroying it restores
-// the one before). Each expected box is answered with its given result, which
-// must be one of the box's buttons; a box whose text does not contain the
-// expected fragment, or one beyond the script, is unexpected.
-class MessageBoxScript {
-public:
-    MessageBoxScript();
-    ~MessageBoxScript();
-    MessageBoxScript(const MessageBoxScript&) = delete;
-    MessageBoxScript& operator=(const MessageBoxScript&) = delete;
-
-    MessageBoxScript& Expect(int answer, const CString& textContains = CString());
-
-    std::vector<MessageBoxCall> Calls() const;       // every box, in order
-    std::vector<MessageBoxCall> Unexpected() const;  // boxes that broke the script
-    std::size_t Remaining() const;                   // expected boxes not shown yet
-    // Empty when every expected box came and none other; otherwise what went wrong.
-    CString Problems() const;
-    // Waits until at least n boxes were shown; false on timeout.
-    bool WaitForCalls(std::size_t n, int timeoutMs) const;
-
-    int Answer(const MessageBoxCall& call);  // used by the headless handler
-
-private:
-    struct Expectation {
-        int answer;
-        CString textContains;
-    };
-    mutable std::mutex m_mutex;
-    mutable std::condition_variable m_cv;
-    std::deque<Expectation> m_expected;
-    std::vector<MessageBoxCall> m_calls;
-    std::vector<MessageBoxCall> m_unexpected;
-    std::vector<CString> m_problems;
-    MessageBoxScript* m_previous = nullptr;
-};
+// Who answers while no handler is installed: a test's script of expected
+// boxes (platform/fakes/MessageBoxScript.h) installs itself here. Empty: the
+// box gets its default button and is kept in the unscripted record below.
+// Returns the previous one.
+MessageBoxHandler SetHeadlessMessageBoxHandler(MessageBoxHandler handler);
 
 // Boxes shown while no script was active (each one unexpected), and their reset.
 std::vector<MessageBoxCall> UnscriptedMessageBoxes();

@@ -10,7 +10,7 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 SECONDS_EACH="${1:-30}"
 shift || true
 BUILD="$ROOT/build-fuzz"
-ALL=(fuzz_profile fuzz_format fuzz_language fuzz_caseload fuzz_report_reader fuzz_r4_download)
+ALL=(fuzz_profile fuzz_format fuzz_language fuzz_caseload fuzz_report_reader fuzz_r4_download fuzz_wire)
 TARGETS=("$@")
 ((${#TARGETS[@]})) || TARGETS=("${ALL[@]}")
 
@@ -43,6 +43,8 @@ printf '%%5d|%%-8s|%%x|%%f' | iconv -f ASCII -t UTF-16LE >> "$BUILD/corpus/fuzz_
 # R4: user 1, then a block of one reading: user byte, count, 16 bytes of the reading.
 mkdir -p "$BUILD/corpus/fuzz_r4_download"
 printf '\000\021\001\007\352\003\007\025\036\000\170\000\120\000\135\000\110\000\000' > "$BUILD/corpus/fuzz_r4_download/seed_one"
+mkdir -p "$BUILD/corpus/fuzz_wire"
+for i in $(seq 0 15); do head -c 90 /dev/zero | tr '\0' '\200' | { printf "\\$(printf %o "$i")"; cat; } > "$BUILD/corpus/fuzz_wire/seed_$i"; done
 mkdir -p "$BUILD/corpus/fuzz_report_reader"
 head -c 600 /dev/zero > "$BUILD/corpus/fuzz_report_reader/seed_zeros"
 

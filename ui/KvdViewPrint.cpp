@@ -61,7 +61,10 @@ void CKvdView::OnFilePrintSetup() {
                 // No printer at all: the print dialog says so.
                 CPrintDialog dlg(FALSE);
                 dlg.m_bOfferPdf = false;
-                dlg.DoModal();
+                if (dlg.DoModal() == IDOK) {  // its choice is not used
+                    GlobalFree(dlg.m_pd.hDevMode);
+                    GlobalFree(dlg.m_pd.hDevNames);
+                }
                 return;
             }
             m_hDevMode = CopyGlobalHandle(defaults.hDevMode);

@@ -6,6 +6,7 @@
 
 #include "config/IniFile.h"
 #include "config/Language.h"
+#include "platform/fakes/FixedClock.h"
 #include "tests/support/KvTestSupport.h"
 
 namespace kvtest {

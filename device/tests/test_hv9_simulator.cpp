@@ -20,6 +20,7 @@
 #include "device/DeviceIdentity.h"
 #include "device/DevicePorts.h"
 #include "device/ProtocolHV9.h"
+#include "platform/fakes/FixedClock.h"
 #include "tools/recsim/Hv9Sim.h"
 
 namespace {

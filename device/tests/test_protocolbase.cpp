@@ -14,6 +14,7 @@
 #include "device/DeviceIdentity.h"
 #include "device/Progress.h"
 #include "device/ProtocolBase.h"
+#include "platform/fakes/MessageBoxScript.h"
 #include "platform/MessageBox.h"
 #include "tests/support/KvTestSupport.h"
 

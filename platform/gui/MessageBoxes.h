@@ -2,7 +2,7 @@
 // Message boxes of the GUI. In the program the base's MessageBoxW /
 // AfxMessageBox go to the handler installed here: the box runs on the UI
 // thread while a calling worker waits. Tests keep the base's headless handler
-// (kv::MessageBoxScript) or install a kv::ModalDriver.
+// (kv::MessageBoxScript, platform/fakes) or install a kv::ModalDriver.
 #include "platform/MessageBox.h"
 #include "platform/gui/Afx.h"
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <thread>
 
+#include "platform/fakes/FixedClock.h"
 #include "platform/DateTime.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/fakes/MessageBoxScript.h"
 #include "platform/Debug.h"
 #include "platform/MessageBox.h"
 

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "platform/fakes/MessageBoxScript.h"
 #include "platform/MessageBox.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Printing.h"
