@@ -399,10 +399,17 @@ void CBthPortNEW::CloseUp() {
 
 // ---- USB HID port -------------------------------------------------------------
 
-CHidPort::CHidPort() : m_cancelHook([this] { m_hid.CancelIo(); }) {}
+CHidPort::CHidPort()
+    : m_cancelHook([this] {
+          std::lock_guard<std::recursive_mutex> lock(m_deviceMutex);
+          if (m_hid.IsOpen()) m_hid.CancelIo();
+      }) {}
 
 CHidPort::~CHidPort() {
-    m_hid.Close();
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_deviceMutex);
+        m_hid.Close();
+    }
     for (HANDLE* h : {&m_readOv.hEvent, &m_writeOv.hEvent, &m_hThirdEvent}) {
         if (*h) {
             CloseHandle(*h);
@@ -412,6 +419,7 @@ CHidPort::~CHidPort() {
 }
 
 int CHidPort::Hook2() {
+    std::lock_guard<std::recursive_mutex> lock(m_deviceMutex);
     if (m_hid.IsOpen())
         m_hid.Close();
     return 1;
@@ -429,6 +437,7 @@ int CHidPort::Open(int overlapped) {
     m_writeOv.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     m_hThirdEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     SetEvent(m_readOv.hEvent);
+    std::lock_guard<std::recursive_mutex> lock(m_deviceMutex);
     if (!m_hid.IsOpen()) {
         m_nReportLength = m_hid.SelectDeviceOpen(overlapped, kVendorId, kProductId, CString(), CString());
         if (m_nReportLength > 0)

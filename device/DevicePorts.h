@@ -3,6 +3,7 @@
 // the serial ports for the one where the recorder answers its family's
 // handshake; Bluetooth ports talk over the socket of the link the scan dialog
 // connected; the USB HID port moves payload bytes in fixed-length reports.
+#include <mutex>
 #include "device/DevicePort.h"
 #include "device/SerialPort.h"
 #include "device/TransferCancel.h"
@@ -163,6 +164,9 @@ private:
     bool WriteReports(const void* data, int count);
 
     CHID m_hid;
+    // Cancel comes from another thread: it must not reach the device while
+    // this port's thread closes (frees) or opens it.
+    std::recursive_mutex m_deviceMutex;  // a cancel raised on this thread may re-enter
     OVERLAPPED m_readOv{};
     OVERLAPPED m_writeOv{};
     HANDLE m_hThirdEvent = nullptr;
