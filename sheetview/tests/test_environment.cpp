@@ -11,7 +11,7 @@ public:
         if (!QCoreApplication::instance()) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
             static int argc = 1;
-            static char name[] = "sheetview_tests";
+            static char name[] = "sheetengine_tests";
             static char* argv[] = {name, nullptr};
             app = new QGuiApplication(argc, argv);
         }
