@@ -316,11 +316,8 @@ BOOL CCaseRecord::LoadCommon(const CCaseIni& ini, Family family, unsigned extraK
     }
 
     const bool whole = static_cast<int64_t>(allReadings.size()) == header.Count;
-    if (family == Family::R4) {
-        noSplit = 1;
-        return whole ? TRUE : FALSE;
-    }
-
+    // The time of the last reading is the test end of the report; an R4 case
+    // needs it as much as any other (its summary page shows the duration).
     const bool nameOk = family != Family::HV9 || BaseNameLength(casePath) > 2;
     if (nameOk) {
         if (allReadings.empty()) {
@@ -334,6 +331,11 @@ BOOL CCaseRecord::LoadCommon(const CCaseIni& ini, Family family, unsigned extraK
             header.LastMin = last.minute;
         }
     }
+    if (family == Family::R4) {
+        noSplit = 1;
+        return whole ? TRUE : FALSE;
+    }
+
     bool split = nameOk && CheckReadingOrder(validReadings);
     if (split) {
         const int64_t span = kv::casetime::ToSeconds(ReadingTime(validReadings.back())) -

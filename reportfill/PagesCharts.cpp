@@ -1,4 +1,5 @@
 // Class distributions, band pies, the readings list, the correlation and the histograms.
+#include <algorithm>
 #include <cmath>
 
 #include "reportfill/ReportFiller.h"
@@ -100,8 +101,24 @@ BOOL CReportFiller::FillPage11() {
         const int n = static_cast<int>(p.Readings.size());
         const int R = 43;
         int pages = n / R + ((n % R != 0 && n > R) ? 1 : 0);
-        if (pages > 1 && m_pEditor)
+        if (pages > 1 && m_pEditor) {
             for (int k = pages - 1; k >= 1; --k) m_pEditor->ClonePage(11, 15 + k);
+            // The page list was set before the clones existed: without them in
+            // it the document would show and print only the first 43 rows.
+            // They follow page 11 in order.
+            if (m_pDocument) {
+                std::vector<int>& list = m_pageList.pages;
+                auto at = std::find(list.begin(), list.end(), 11);
+                at = at != list.end() ? at + 1
+                                      : std::find_if(list.begin(), list.end(), [](int v) { return v > 11; });
+                std::vector<int> clones;
+                for (int k = 1; k < pages; ++k)
+                    if (std::find(list.begin(), list.end(), 15 + k) == list.end()) clones.push_back(15 + k);
+                list.insert(at, clones.begin(), clones.end());
+                m_pDocument->SetPageList(&m_pageList);
+                m_pDocument->ApplyPageList();
+            }
+        }
 
         RptCellStyle night, high;
         night.flags = high.flags = 3;

@@ -121,6 +121,8 @@ BOOL CReportFiller::LoadTemplate(IRptElementEditor* editor, IRptDocument* docume
     bool b5 = paper == 13 || paper == 34 || paper == 62 || paper == 65 || paper == 80;
     CString templ = base + u"/RptTemplate/" + (b5 ? u"Report_B5.rptf" : u"Report_A4.rptf");
     DebugPath(templ);
+    m_pDocument = document;
+    m_pageList = list;
     if (document) {
         document->OpenTemplate(templ);
         document->SetPageList(&list);

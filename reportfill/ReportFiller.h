@@ -102,6 +102,10 @@ public:
     RptElementKey m_key;
     RptTextContent m_content;
     IRptElementEditor* m_pEditor = nullptr;
+    // The document and the page list it was given; the list grows by the
+    // continuation pages of the readings table. Not released by the filler.
+    IRptDocument* m_pDocument = nullptr;
+    RptPageList m_pageList;
     double m_dScaleX = 0, m_dScaleY = 0;
     ReportData m_data;
 

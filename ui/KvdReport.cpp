@@ -2,6 +2,7 @@
 // settings and the view's controls, writes the exchange files and hands over
 // to the outside report program.
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -14,6 +15,9 @@
 #include <filesystem>
 #include <string>
 
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
 #include "controller/DeviceController.h"
 #include "casefile/ReportData.h"
 #include "casefile/ReportExchange.h"
@@ -25,6 +29,7 @@
 #include "config/TextConvert.h"
 #include "platform/Debug.h"
 #include "platform/MessageBox.h"
+#include "platform/gui/App.h"
 #include "ui/KvdView.h"
 
 extern char** environ;
@@ -72,7 +77,9 @@ bool Duration(const DeviceParams& h, int32_t& hours, int32_t& minutes) {
     if (b.GetStatus() != COleDateTime::valid || e.GetStatus() != COleDateTime::valid) return false;
     COleDateTimeSpan span = e - b;
     if (span.GetStatus() != COleDateTimeSpan::valid) return false;
-    hours = static_cast<int32_t>(span.GetTotalDays() * 24.0 + 5.787037037037037e-6);
+    // The span as fractional days: the whole-day count would drop every hour
+    // of a test shorter than a day.
+    hours = static_cast<int32_t>(static_cast<double>(span) * 24.0 + 5.787037037037037e-6);
     minutes = static_cast<int32_t>(span.GetMinutes());
     return true;
 }
@@ -153,12 +160,14 @@ int CKvdView::FillReportData(ReportData& r) {
     }
     head.DeviceType = family;
 
-    if (!FillPatientPage(r.Page1) || !FillStatisticsPage(r.Page2) || !FillSummaryPage(r.Page3) ||
-        !FillTrendPages(r.Page45) || !FillHistogramPage(r.Page6) || !FillPiePage(r.Page7) ||
-        !FillCorrelationPage(r.Page8) || !FillFrequencyPage(r.Page9) || !FillPrMapPpPage(r.Page10) ||
-        !FillReadingListPage(r.Page11) || !FillSpO2Page(r.Page12))
-        return 0;
-    return 1;
+    const bool filled = FillPatientPage(r.Page1) && FillStatisticsPage(r.Page2) && FillSummaryPage(r.Page3) &&
+                        FillTrendPages(r.Page45) && FillHistogramPage(r.Page6) && FillPiePage(r.Page7) &&
+                        FillCorrelationPage(r.Page8) && FillFrequencyPage(r.Page9) && FillPrMapPpPage(r.Page10) &&
+                        FillReadingListPage(r.Page11) && FillSpO2Page(r.Page12);
+    // A correlation of no readings is no result: the page would print r = 0
+    // over an empty plot. It stays out of the report.
+    if (head.PageOn[7] && r.Page8.awakePoints.empty() && r.Page8.asleepPoints.empty()) head.PageOn[7] = 0;
+    return filled ? 1 : 0;
 }
 
 int CKvdView::FillPatientPage(ReportPatientInfo& p) {
@@ -365,6 +374,10 @@ int CKvdView::FillPiePage(ReportPie& p) {
 int CKvdView::FillCorrelationPage(CorrelationData& p) {
     CDeviceController* c = Controller();
     if (!c || !g_pConfig->m_bBPCorrelationPage) return 1;
+    // The view leaves the correlation out for the families whose window has no
+    // correlation chart; the page still needs it, from the readings as they
+    // stand now.
+    c->ComputeCorrelationData();
     p = c->correlation;
     return 1;
 }
@@ -383,9 +396,18 @@ int CKvdView::FillFrequencyPage(ReportFrequency& p) {
     p.AwakeCount[0] = p.AwakeCount[1] = static_cast<int32_t>(awake.size());
     p.AsleepCount[0] = p.AsleepCount[1] = static_cast<int32_t>(asleep.size());
     Thresholds(p.AwakeSysLimit, p.AsleepSysLimit, p.AwakeDiaLimit, p.AsleepDiaLimit);
-    const StatisticsValues v = c->values;
-    const double loads[4] = {v.loadAwake[0], v.loadAwake[1], v.loadAsleep[0], v.loadAsleep[1]};
-    std::copy(loads, loads + 4, p.OverShare);
+    // The shares over threshold belong to the readings the bars show. A case
+    // without its own split (every R4 case) has no awake or asleep loads in
+    // the statistics, so they are counted here from the same two lists; for
+    // a split case this is the load itself.
+    auto over = [](const std::vector<BpReading>& rs, int32_t sysLimit, int32_t diaLimit, double& sys, double& dia) {
+        if (rs.empty()) return;
+        const auto n = static_cast<double>(rs.size());
+        sys = static_cast<double>(std::count_if(rs.begin(), rs.end(), [&](const BpReading& r) { return r.systolic > sysLimit; })) / n;
+        dia = static_cast<double>(std::count_if(rs.begin(), rs.end(), [&](const BpReading& r) { return r.diastolic > diaLimit; })) / n;
+    };
+    over(awake, p.AwakeSysLimit, p.AwakeDiaLimit, p.OverShare[0], p.OverShare[1]);
+    over(asleep, p.AsleepSysLimit, p.AsleepDiaLimit, p.OverShare[2], p.OverShare[3]);
     auto fill = [](const std::vector<BpReading>& rs, double* sys, double* dia) {
         if (rs.empty()) return;
         int cs[36] = {}, cd[36] = {};
@@ -558,9 +580,48 @@ bool CKvdView::StartReportProgram(const CString& appDir, const std::vector<CStri
     const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return false;
-    // Nothing waits for the report program; this only reaps it when it ends.
-    std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
+    WatchReportProgram(pid);
     return true;
+}
+
+namespace {
+
+// The main window was hidden for the report program; it comes back when that
+// program ends, whichever way it ends.
+void ShowMainWindowAgain() {
+    CWnd* main = AfxGetMainWnd();
+    if (!main || !main->IsWindow()) return;
+    main->ShowWindow(SW_SHOW);
+    if (QWidget* w = main->GetQWidget()) {
+        w->raise();
+        w->activateWindow();
+    }
+}
+
+}  // namespace
+
+// Nothing blocks on the report program: the UI thread hears of its end through
+// a process descriptor; where the system has none, a thread waits for it and
+// hands the end over to the UI thread.
+void CKvdView::WatchReportProgram(int pid) {
+    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (fd >= 0 && QCoreApplication::instance()) {
+        auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, QCoreApplication::instance());
+        QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier, fd, pid] {
+            notifier->setEnabled(false);
+            ::waitpid(pid, nullptr, 0);  // it has ended: this only collects its status
+            ::close(fd);
+            notifier->deleteLater();
+            ShowMainWindowAgain();
+        });
+        return;
+    }
+    if (fd >= 0) ::close(fd);
+    std::thread([pid] {
+        ::waitpid(pid, nullptr, 0);
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, [] { ShowMainWindowAgain(); }, Qt::QueuedConnection);
+    }).detach();
 }
 
 void CKvdView::OnReport() {

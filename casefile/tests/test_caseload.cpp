@@ -62,6 +62,10 @@ TEST(CaseLoadR4, LongLinesCarryTheirOwnDates) {
     EXPECT_EQ(c.allReadings[3].errorCode, 6);
     EXPECT_EQ(c.allReadings[3].comment, CString(u"Loose cuff"));
     EXPECT_TRUE(c.validReadings.empty());  // no validity test for this family
+    // The last reading's time is the test end the report prints.
+    EXPECT_EQ(std::make_tuple(c.header.LastYear, c.header.LastMonth, c.header.LastDay, c.header.LastHour,
+                              c.header.LastMin),
+              std::make_tuple(2026, 3, 8, 2, 0));
 
     EXPECT_EQ(c.header.Name, CString(u"Li Wei"));
     EXPECT_EQ(c.header.ID, CString(u"A1001"));
@@ -95,6 +99,9 @@ TEST(CaseLoadR4, ShortLinesWithANegativeOffset) {
     EXPECT_EQ(c.allReadings[1].marker, 1);
     EXPECT_EQ(c.allReadings[3].errorCode, 6);  // failed measurement: implausible values, excluded
     EXPECT_EQ(c.allReadings[2].comment, CString(u"patient asked"));
+    EXPECT_EQ(std::make_tuple(c.header.LastYear, c.header.LastMonth, c.header.LastDay, c.header.LastHour,
+                              c.header.LastMin),
+              std::make_tuple(2026, 3, 8, 2, 0));
     // No birthday in the file: today, at midnight.
     const COleDateTime today = COleDateTime::GetCurrentTime();
     EXPECT_EQ(c.birthday.GetYear(), today.GetYear());

@@ -2,6 +2,8 @@
 // and the report object driven through its operations.
 #include <dlfcn.h>
 
+#include <algorithm>
+
 #include "platform/Debug.h"
 
 #include "reportfill/ChartfeedObject.h"
@@ -329,5 +331,41 @@ TEST_F(HostTest, FillRunsOnlyTheSwitchedOnBuilders) {
     for (const auto& c : standin::Sheetor().log) {
         EXPECT_NE(c.key.page, 15) << c.op;
         EXPECT_NE(c.key.page, 12) << c.op;
+    }
+}
+
+TEST_F(HostTest, ReadingsTableContinuationPagesJoinThePageListAfterPage11) {
+    // Readings 44 to 90 go onto the clones 16 and 17; the document must show
+    // them between page 11 and the SpO2 page.
+    struct Case { int readings; std::vector<int> afterFill; };
+    const Case cases[] = {{43, {2, 11, 13}}, {44, {2, 11, 16, 13}}, {90, {2, 11, 16, 17, 13}}};
+    for (const Case& c : cases) {
+        Header({2, 11}, 1, 2).save(kvd() / "Report.txt");
+        Bytes p11;
+        p11.i32(c.readings);
+        for (int i = 0; i < c.readings; ++i) p11.reading({i, 120, 80, 70, 93, 0, 0, 0, 0, 12, 0, 21, 5, 2014, 30 * i});
+        p11.ints({420, 1320, 140, 120, 90, 80});
+        p11.save(kvd() / "11.rp");
+        standin::ResetSheetor();
+        auto* o = reinterpret_cast<CreateFn>(dlsym(handle, "CreateRptChartfeedObject"))();
+        o->Init();
+        ASSERT_EQ(standin::CallsOf("SetPageList").size(), 1u);
+        EXPECT_EQ(standin::CallsOf("SetPageList")[0].pages.pages, (std::vector<int>{2, 11, 13}));
+        standin::ResetSheetor();
+        EXPECT_EQ(o->Fill(), 0);
+        auto lists = standin::CallsOf("SetPageList");
+        if (c.readings <= 43) {
+            EXPECT_TRUE(lists.empty()) << "no clone, the list stands";
+        } else {
+            ASSERT_EQ(lists.size(), 1u) << c.readings;
+            EXPECT_EQ(lists[0].pages.pages, c.afterFill) << c.readings;
+            // The list is applied after every clone exists.
+            const auto& log = standin::Sheetor().log;
+            auto lastClone = std::find_if(log.rbegin(), log.rend(), [](const standin::Call& k) { return k.op == "ClonePage"; });
+            auto apply = std::find_if(log.rbegin(), log.rend(), [](const standin::Call& k) { return k.op == "ApplyPageList"; });
+            ASSERT_NE(apply, log.rend());
+            EXPECT_LT(apply - log.rbegin(), lastClone - log.rbegin());
+        }
+        o->Release();
     }
 }

@@ -3,14 +3,19 @@
 // program start and the messages when something is missing.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <chrono>
 #include <iterator>
 #include <set>
+#include <thread>
 
 #include "controller/DeviceController.h"
 #include "casefile/dialogs/OpenDataDlg.h"
@@ -20,6 +25,7 @@
 #include "config/IniFile.h"
 #include "config/Language.h"
 #include "config/SpO2Criteria.h"
+#include "platform/gui/App.h"
 #include "platform/gui/ModalDriver.h"
 #include "ui/KvdDoc.h"
 #include "ui/KvdView.h"
@@ -241,6 +247,91 @@ TEST_F(ReportCommandTest, MissingOrNonExecutableProgramIsReported) {
 
 namespace {
 
+// Pumps the UI thread's events until `done` holds or ten seconds have gone.
+template <class F>
+bool PumpUntil(F done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        kv::ProcessPendingEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+}  // namespace
+
+// The report program runs from the program folder with the main window's
+// handle; the main window is hidden while it runs and comes back when it ends.
+TEST_F(ReportCommandTest, MainWindowComesBackWhenTheReportProgramEnds) {
+    CWinApp app{u"Korveld"};
+    CWnd main;
+    ASSERT_TRUE(main.Create(nullptr, u"main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 100), nullptr, 0));
+    app.m_pMainWnd = &main;
+    main.ShowWindow(SW_SHOW);
+    struct Forget {
+        CWinApp& a;
+        ~Forget() { a.m_pMainWnd = nullptr; }
+    } forget{app};
+
+    CKvdDoc doc;
+    ReportView view;
+    view.passThrough = true;
+    OpenCase(view, doc);
+    OnlyPages({1});
+    // Holds until the test lets it end, so the hidden window can be seen.
+    const fs::path release = dir / "release";
+    {
+        std::ofstream script(dir / "Sheetview");
+        script << "#!/bin/sh\n"
+               << "pwd > ran-in\n"
+               << "echo \"$#:$1\" > ran-with\n"
+               << "while [ ! -e release ]; do sleep 0.02; done\n";
+    }
+    ::chmod((dir / "Sheetview").c_str(), 0755);
+
+    view.OnReport();
+    EXPECT_FALSE(main.IsWindowVisible()) << "hidden while the report program runs";
+    ASSERT_TRUE(PumpUntil([&] { return fs::exists(dir / "ran-with"); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    kv::ProcessPendingEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(main.IsWindowVisible()) << "still hidden: the program has not ended";
+    std::string args;
+    { std::ifstream in(dir / "ran-with"); std::getline(in, args); }
+    EXPECT_EQ(args, "1:" + std::to_string(reinterpret_cast<intptr_t>(main.GetSafeHwnd())));
+    std::string cwd;
+    { std::ifstream in(dir / "ran-in"); std::getline(in, cwd); }
+    EXPECT_EQ(fs::canonical(cwd), fs::canonical(dir));
+
+    std::ofstream(release) << "";
+    EXPECT_TRUE(PumpUntil([&] { return main.IsWindowVisible() != FALSE; })) << "shown again after the end";
+}
+
+TEST_F(ReportCommandTest, MainWindowStaysVisibleWhenTheReportProgramCannotStart) {
+    CWinApp app{u"Korveld"};
+    CWnd main;
+    ASSERT_TRUE(main.Create(nullptr, u"main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 100), nullptr, 0));
+    app.m_pMainWnd = &main;
+    main.ShowWindow(SW_SHOW);
+    struct Forget {
+        CWinApp& a;
+        ~Forget() { a.m_pMainWnd = nullptr; }
+    } forget{app};
+
+    CKvdDoc doc;
+    ReportView view;
+    view.passThrough = true;
+    OpenCase(view, doc);
+    OnlyPages({1});
+    driver.ExpectMessageBox(g_Language.Translate(u"Report", u"IDS_REPORT_PROGRAM_MISSING"));
+    view.OnReport();
+    EXPECT_TRUE(main.IsWindowVisible());
+}
+
+namespace {
+
 // An oximetry case built by hand: six samples, one desaturation event from
 // 6 s to 12 s whose lowest value is 85.
 CDeviceControllerTQ7* OximetryCase(CKvdDoc& doc, std::vector<SpO2Sample> samples) {
@@ -323,4 +414,84 @@ TEST_F(ReportCommandTest, SpO2PageWithoutValidSamplesOrSwitchedOff) {
     EXPECT_FLOAT_EQ(zero.SpO2Stats[18].f, 70.5f);
     EXPECT_EQ(zero.SpO2Stats[0].i, 0) << "the event values stay at their defaults";
     EXPECT_FLOAT_EQ(zero.SpO2Stats[12].f, 0.0f);
+}
+
+// What the pages of an R4 case carry, against values counted here from the
+// case's readings: the test duration, the shares over threshold of the
+// frequency page and the correlation of the readings.
+TEST_F(ReportCommandTest, R4CaseCarriesItsDurationLoadsAndCorrelation) {
+    CKvdDoc doc;
+    ReportView view;
+    OpenCase(view, doc);
+    OnlyPages({3, 8, 9});
+    ReportData r;
+    view.FillReportData(r);
+    const CDeviceController* c = doc.m_pController;
+    const std::vector<BpReading>& all = c->allReadings;
+    ASSERT_EQ(all.size(), 40u);
+
+    // 2026-03-07 08:00 to 2026-03-08 03:30.
+    EXPECT_EQ(r.Header.TestEnd.Year, 2026);
+    EXPECT_EQ(r.Header.TestEnd.Day, 8);
+    EXPECT_EQ(r.Header.TestEnd.Hour, 3);
+    EXPECT_EQ(r.Header.TestEnd.Minute, 30);
+    EXPECT_EQ(r.Page3.TestHours, 19);
+    EXPECT_EQ(r.Page3.TestMinutes, 30);
+    EXPECT_EQ(r.Header.DurationHours, 0) << "the head of an R4 report carries no duration";
+
+    // Awake 07:00 to 22:00 by the case's own periods.
+    std::vector<BpReading> awake, asleep;
+    for (const BpReading& b : all) {
+        if (!b.included) continue;
+        const int m = b.hour * 60 + b.minute;
+        (m < 420 || m > 1320 ? asleep : awake).push_back(b);
+    }
+    auto share = [](const std::vector<BpReading>& rs, auto over) {
+        return static_cast<double>(std::count_if(rs.begin(), rs.end(), over)) / static_cast<double>(rs.size());
+    };
+    const int sysA = g_pConfig->m_nAwakeSysThresh, diaA = g_pConfig->m_nAwakeDiaThresh;
+    const int sysS = g_pConfig->m_nAsleepSysThresh, diaS = g_pConfig->m_nAsleepDiaThresh;
+    ASSERT_EQ(r.Page9.AwakeCount[0], static_cast<int32_t>(awake.size()));
+    ASSERT_EQ(r.Page9.AsleepCount[0], static_cast<int32_t>(asleep.size()));
+    const double expectOver[4] = {share(awake, [&](const BpReading& b) { return b.systolic > sysA; }),
+                                  share(awake, [&](const BpReading& b) { return b.diastolic > diaA; }),
+                                  share(asleep, [&](const BpReading& b) { return b.systolic > sysS; }),
+                                  share(asleep, [&](const BpReading& b) { return b.diastolic > diaS; })};
+    ASSERT_GT(expectOver[0], 0.0) << "the case has awake readings over 140 mmHg";
+    ASSERT_GT(expectOver[2], 0.0) << "the case has asleep readings over 120 mmHg";
+    for (int k = 0; k < 4; ++k) EXPECT_DOUBLE_EQ(r.Page9.OverShare[k], expectOver[k]) << k;
+
+    // The correlation of the included readings, awake and asleep apart.
+    ASSERT_EQ(r.Page8.awakePoints.size(), awake.size());
+    ASSERT_EQ(r.Page8.asleepPoints.size(), asleep.size());
+    EXPECT_EQ(r.Page8.awakePoints.front().systolic, awake.front().systolic);
+    double mx = 0, my = 0, n = 0;
+    for (const auto* v : {&awake, &asleep})
+        for (const BpReading& b : *v) mx += b.systolic, my += b.diastolic, ++n;
+    mx /= n;
+    my /= n;
+    double sxy = 0, sxx = 0, syy = 0;
+    for (const auto* v : {&awake, &asleep})
+        for (const BpReading& b : *v) {
+            sxy += (b.systolic - mx) * (b.diastolic - my);
+            sxx += (b.systolic - mx) * (b.systolic - mx);
+            syy += (b.diastolic - my) * (b.diastolic - my);
+        }
+    EXPECT_NEAR(r.Page8.r, sxy / std::sqrt(sxx * syy), 1e-12);
+    EXPECT_NEAR(r.Page8.slopeDiaOnSys, sxy / sxx, 1e-12);
+    EXPECT_EQ(r.Page8.centreSys, static_cast<int32_t>(mx));
+    EXPECT_EQ(r.Header.PageOn[7], 1);
+}
+
+TEST_F(ReportCommandTest, CorrelationPageOfNoReadingsStaysOutOfTheReport) {
+    CKvdDoc doc;
+    ReportView view;
+    OpenCase(view, doc);
+    OnlyPages({2, 8});
+    for (BpReading& b : doc.m_pController->allReadings) b.included = 0;
+    view.OnReport();
+    const auto head = FileBytes(dir / "KvdStart" / "Report.txt");
+    EXPECT_EQ(IntAt(head, 4 * 7), 0);
+    EXPECT_EQ(IntAt(head, 4 * 1), 1);
+    EXPECT_EQ(FilesIn(dir / "KvdStart"), (std::set<std::string>{"Report.txt", "2.rp"}));
 }
