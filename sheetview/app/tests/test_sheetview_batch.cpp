@@ -42,7 +42,7 @@ public:
             const std::string name = e.path().filename().string();
             if (name.size() > 3 && name.compare(name.size() - 3, 3, ".so") == 0) fs::create_symlink(e.path(), dir / name);
         }
-        kvtest::LinkAppFolder(dir, {"Language", "RptTemplate", "RptLanguage", "language"});
+        kvtest::LinkAppFolder(dir, {"Language", "RptTemplate", "RptLanguage"});
         std::ofstream(dir / "Cnf.start") << "[START]\nLanguage=English\nPaperSize=9\n";
     }
     void TearDown() override {
