@@ -100,12 +100,6 @@ int CString::Collate(const char16_t* s) const {
                                             QString::fromUtf16(s ? s : u"")));
 }
 
-int CString::CollateNoCase(const char16_t* s) const {
-    QString a = QString::fromUtf16(m_s.data(), static_cast<qsizetype>(m_s.size())).toLower();
-    QString b = QString::fromUtf16(s ? s : u"").toLower();
-    return sign(QString::localeAwareCompare(a, b));
-}
-
 int CString::Find(char16_t c, int start) const {
     if (start < 0) start = 0;
     if (start >= GetLength()) return -1;
@@ -123,12 +117,6 @@ int CString::Find(const char16_t* sub, int start) const {
 
 int CString::ReverseFind(char16_t c) const {
     auto p = m_s.rfind(c);
-    return p == std::u16string::npos ? -1 : static_cast<int>(p);
-}
-
-int CString::FindOneOf(const char16_t* chars) const {
-    if (!chars) return -1;
-    auto p = m_s.find_first_of(chars);
     return p == std::u16string::npos ? -1 : static_cast<int>(p);
 }
 
@@ -151,16 +139,6 @@ CString CString::Mid(int first, int count) const {
     if (count <= 0 || first >= GetLength()) return CString();
     return CString(m_s.substr(static_cast<size_t>(first), static_cast<size_t>(count)));
 }
-CString CString::SpanIncluding(const char16_t* chars) const {
-    if (!chars) return CString();
-    auto p = m_s.find_first_not_of(chars);
-    return p == std::u16string::npos ? *this : Left(static_cast<int>(p));
-}
-CString CString::SpanExcluding(const char16_t* chars) const {
-    if (!chars) return *this;
-    auto p = m_s.find_first_of(chars);
-    return p == std::u16string::npos ? *this : Left(static_cast<int>(p));
-}
 CString CString::Tokenize(const char16_t* delims, int& start) const {
     if (start < 0 || !delims) { start = -1; return CString(); }
     size_t b = m_s.find_first_not_of(delims, static_cast<size_t>(start));
@@ -173,7 +151,6 @@ CString CString::Tokenize(const char16_t* delims, int& start) const {
 
 CString& CString::MakeUpper() { for (auto& c : m_s) c = kv::UpperCase(c); return *this; }
 CString& CString::MakeLower() { for (auto& c : m_s) c = kv::LowerCase(c); return *this; }
-CString& CString::MakeReverse() { std::reverse(m_s.begin(), m_s.end()); return *this; }
 
 int CString::Replace(char16_t from, char16_t to) {
     int n = 0;
@@ -232,8 +209,6 @@ CString& CString::TrimRight() {
     m_s.resize(n);
     return *this;
 }
-CString& CString::TrimLeft(char16_t c) { char16_t s[2] = {c, 0}; return TrimLeft(s); }
-CString& CString::TrimRight(char16_t c) { char16_t s[2] = {c, 0}; return TrimRight(s); }
 CString& CString::TrimLeft(const char16_t* chars) {
     if (!chars) return *this;
     auto p = m_s.find_first_not_of(chars);
@@ -247,15 +222,10 @@ CString& CString::TrimRight(const char16_t* chars) {
     return *this;
 }
 CString& CString::Trim() { return TrimRight().TrimLeft(); }
-CString& CString::Trim(char16_t c) { return TrimRight(c).TrimLeft(c); }
 CString& CString::Trim(const char16_t* chars) { return TrimRight(chars).TrimLeft(chars); }
 
 char16_t* CString::GetBuffer(int minLength) {
     if (minLength > GetLength()) m_s.resize(static_cast<size_t>(minLength));
-    return m_s.data();
-}
-char16_t* CString::GetBufferSetLength(int length) {
-    m_s.resize(length > 0 ? static_cast<size_t>(length) : 0);
     return m_s.data();
 }
 void CString::ReleaseBuffer(int newLength) {

@@ -58,24 +58,19 @@ public:
     int CompareNoCase(const char16_t* s) const;
     // Locale-aware comparison of the user's language (used for sorting lists).
     int Collate(const char16_t* s) const;
-    int CollateNoCase(const char16_t* s) const;
 
     int Find(char16_t c, int start = 0) const;
     int Find(const char16_t* sub, int start = 0) const;
     int ReverseFind(char16_t c) const;
-    int FindOneOf(const char16_t* chars) const;
 
     CString Left(int n) const;
     CString Right(int n) const;
     CString Mid(int first) const;
     CString Mid(int first, int count) const;
-    CString SpanIncluding(const char16_t* chars) const;
-    CString SpanExcluding(const char16_t* chars) const;
     CString Tokenize(const char16_t* delims, int& start) const;
 
     CString& MakeUpper();
     CString& MakeLower();
-    CString& MakeReverse();
     int Replace(char16_t from, char16_t to);
     int Replace(const char16_t* from, const char16_t* to);
     int Remove(char16_t c);
@@ -83,13 +78,10 @@ public:
     int Insert(int index, const char16_t* s);
     int Delete(int index, int count = 1);
     CString& Trim();
-    CString& Trim(char16_t c);
     CString& Trim(const char16_t* chars);
     CString& TrimLeft();
-    CString& TrimLeft(char16_t c);
     CString& TrimLeft(const char16_t* chars);
     CString& TrimRight();
-    CString& TrimRight(char16_t c);
     CString& TrimRight(const char16_t* chars);
 
     template <class... A>
@@ -106,7 +98,6 @@ public:
     // Direct buffer access: GetBuffer gives room for at least n units plus a NUL;
     // ReleaseBuffer(-1) takes the length up to the first NUL.
     char16_t* GetBuffer(int minLength = 0);
-    char16_t* GetBufferSetLength(int length);
     void ReleaseBuffer(int newLength = -1);
     void Preallocate(int n) { if (n > 0) m_s.reserve(static_cast<size_t>(n)); }
 

@@ -201,14 +201,6 @@ BOOL CPen::CreatePenIndirect(const LOGPEN* lp) {
     return lp ? CreatePen(static_cast<int>(lp->lopnStyle), lp->lopnWidth.x, lp->lopnColor) : FALSE;
 }
 
-int CPen::GetLogPen(LOGPEN* lp) const {
-    if (!lp || !m_created) return 0;
-    lp->lopnStyle = static_cast<UINT>(m_style);
-    lp->lopnWidth = POINT{m_width, 0};
-    lp->lopnColor = m_colour;
-    return sizeof(LOGPEN);
-}
-
 std::string CPen::Describe() const {
     return std::string("pen ") + PenStyleName(m_style) + " " + std::to_string(m_width) + " " + Hex(m_colour);
 }
@@ -240,14 +232,6 @@ BOOL CBrush::CreateBrushIndirect(const LOGBRUSH* lb) {
         return TRUE;
     }
     return FALSE;
-}
-
-int CBrush::GetLogBrush(LOGBRUSH* lb) const {
-    if (!lb || !m_created) return 0;
-    lb->lbStyle = m_style;
-    lb->lbColor = m_colour;
-    lb->lbHatch = static_cast<std::uintptr_t>(m_hatch);
-    return sizeof(LOGBRUSH);
 }
 
 std::string CBrush::Describe() const {
@@ -355,18 +339,6 @@ BOOL CBitmap::CreateCompatibleBitmap(CDC* dc, int width, int height) {
     return TRUE;
 }
 
-BOOL CBitmap::CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {
-    if (m_created || width <= 0 || height <= 0) return FALSE;
-    m_image = std::make_shared<QImage>(NewImage(width, height));
-    if (bits && bitsPerPixel == 32) {
-        const auto* src = static_cast<const std::uint32_t*>(bits);
-        for (int y = 0; y < height; ++y)
-            std::memcpy(m_image->scanLine(y), src + static_cast<size_t>(y) * width, static_cast<size_t>(width) * 4);
-    }
-    m_created = true;
-    return TRUE;
-}
-
 BOOL CBitmap::CreateFromImage(const QImage& image) {
     if (m_created || image.isNull()) return FALSE;
     QImage img = image.convertToFormat(QImage::Format_RGB32);
@@ -381,18 +353,6 @@ BOOL CBitmap::LoadFromFile(const CString& path) {
     QImage img(ResolvePathCase(Q(path)));
     if (img.isNull()) return FALSE;
     return CreateFromImage(img);
-}
-
-int CBitmap::GetBitmap(BITMAP* bm) const {
-    if (!bm || !m_image) return 0;
-    bm->bmType = 0;
-    bm->bmWidth = m_image->width();
-    bm->bmHeight = m_image->height();
-    bm->bmWidthBytes = static_cast<LONG>(m_image->bytesPerLine());
-    bm->bmPlanes = 1;
-    bm->bmBitsPixel = 32;
-    bm->bmBits = nullptr;
-    return sizeof(BITMAP);
 }
 
 CSize CBitmap::GetBitmapDimension() const { return m_image ? CSize(m_image->width(), m_image->height()) : CSize(); }
@@ -458,43 +418,9 @@ BOOL CRgn::CreateRectRgn(int left, int top, int right, int bottom) {
 
 BOOL CRgn::CreateRectRgnIndirect(LPCRECT r) { return r ? CreateRectRgn(r->left, r->top, r->right, r->bottom) : FALSE; }
 
-BOOL CRgn::CreateEllipticRgn(int left, int top, int right, int bottom) {
-    if (m_created) return FALSE;
-    m_region = QRegion(QR(left, top, right, bottom), QRegion::Ellipse);
-    m_created = true;
-    return TRUE;
-}
-
 BOOL CRgn::CreatePolygonRgn(const POINT* points, int count, int fillMode) {
     if (m_created || !points || count < 2) return FALSE;
     m_region = QRegion(QPoly(points, count), fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
-    m_created = true;
-    return TRUE;
-}
-
-BOOL CRgn::CreatePolyPolygonRgn(const POINT* points, const int* counts, int polygons, int fillMode) {
-    if (m_created || !points || !counts || polygons <= 0) return FALSE;
-    QPainterPath path;
-    path.setFillRule(fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
-    int at = 0;
-    for (int i = 0; i < polygons; ++i) {
-        if (counts[i] < 2) return FALSE;
-        QPolygonF poly;
-        for (int k = 0; k < counts[i]; ++k) poly << QPointF(points[at + k].x, points[at + k].y);
-        poly << poly.first();
-        path.addPolygon(poly);
-        at += counts[i];
-    }
-    // One polygon region per sub-path keeps the pixel rule of single polygons;
-    // the winding rule across sub-paths is approximated by their union (ALTERNATE: XOR).
-    QRegion acc;
-    at = 0;
-    for (int i = 0; i < polygons; ++i) {
-        QRegion r(QPoly(points + at, counts[i]), fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
-        acc = fillMode == WINDING ? acc.united(r) : acc.xored(r);
-        at += counts[i];
-    }
-    m_region = acc;
     m_created = true;
     return TRUE;
 }
@@ -518,10 +444,6 @@ int CRgn::CombineRgn(const CRgn* a, const CRgn* b, int mode) {
 
 BOOL CRgn::PtInRegion(int x, int y) const { return m_created && m_region.contains(QPoint(x, y)); }
 
-BOOL CRgn::RectInRegion(LPCRECT r) const {
-    return m_created && r && m_region.intersects(QR(r->left, r->top, r->right, r->bottom));
-}
-
 int CRgn::GetRgnBox(LPRECT rect) const {
     if (!m_created || !rect) return ERROR;
     const QRect b = m_region.boundingRect();
@@ -532,24 +454,6 @@ int CRgn::GetRgnBox(LPRECT rect) const {
     }
     return RegionKind(m_region);
 }
-
-int CRgn::OffsetRgn(int dx, int dy) {
-    if (!m_created) return ERROR;
-    m_region.translate(dx, dy);
-    return RegionKind(m_region);
-}
-
-BOOL CRgn::EqualRgn(const CRgn* other) const {
-    return m_created && other && other->m_created && m_region == other->m_region;
-}
-
-BOOL CRgn::SetRectRgn(int left, int top, int right, int bottom) {
-    if (!m_created) return FALSE;
-    m_region = QRegion(QR(left, top, right, bottom));
-    return TRUE;
-}
-
-int CRgn::Kind() const { return m_created ? RegionKind(m_region) : ERROR; }
 
 std::string CRgn::Describe() const {
     const QRect b = m_region.boundingRect();
@@ -640,7 +544,6 @@ struct DcState {
     int bkMode = OPAQUE;
     UINT align = TA_LEFT | TA_TOP;
     int polyFill = ALTERNATE;
-    int stretch = BLACKONWHITE;
     int mapMode = MM_TEXT;
     QPoint winOrg{0, 0}, vpOrg{0, 0};
     QSize winExt{1, 1}, vpExt{1, 1};
@@ -707,7 +610,7 @@ struct CDC::Impl {
         p->setWorldTransform(Xform());
         p->setRenderHint(QPainter::Antialiasing, false);
         p->setRenderHint(QPainter::TextAntialiasing, true);
-        p->setRenderHint(QPainter::SmoothPixmapTransform, st.stretch == HALFTONE);
+        p->setRenderHint(QPainter::SmoothPixmapTransform, false);
         p->setCompositionMode(QPainter::CompositionMode_SourceOver);
         p->setBackgroundMode(Qt::TransparentMode);
     }
@@ -974,7 +877,6 @@ QPainter* CDC::PreparedPainter() {
     d->Prepare();
     return d->painter;
 }
-QImage* CDC::TargetImage() const { return d->image; }
 QPrinter* CDC::Printer() const { return d->Printer(); }
 
 int CDC::GetDeviceCaps(int index) const {
@@ -1172,7 +1074,6 @@ CGdiObject* CDC::SelectStockObject(int index) {
 CPen* CDC::GetCurrentPen() const { return d->st.pen; }
 CBrush* CDC::GetCurrentBrush() const { return d->st.brush; }
 CFont* CDC::GetCurrentFont() const { return d->st.font; }
-CBitmap* CDC::GetCurrentBitmap() const { return d->st.bitmap; }
 
 int CDC::SaveDC() {
     if (m_recorder) Record("SaveDC", "");
@@ -1215,15 +1116,11 @@ UINT CDC::SetTextAlign(UINT flags) {
     if (m_recorder) Record("SetTextAlign", Join({flags}));
     return std::exchange(d->st.align, flags);
 }
-UINT CDC::GetTextAlign() const { return d->st.align; }
 int CDC::SetPolyFillMode(int mode) {
     if (m_recorder) Record("SetPolyFillMode", mode == WINDING ? "WINDING" : "ALTERNATE");
     if (mode != WINDING && mode != ALTERNATE) return 0;
     return std::exchange(d->st.polyFill, mode);
 }
-int CDC::GetPolyFillMode() const { return d->st.polyFill; }
-int CDC::SetStretchBltMode(int mode) { return std::exchange(d->st.stretch, mode); }
-int CDC::GetStretchBltMode() const { return d->st.stretch; }
 
 // ---- coordinates ------------------------------------------------------------------------
 
@@ -1238,29 +1135,22 @@ int CDC::SetMapMode(int mode) {
     }
     return old;
 }
-int CDC::GetMapMode() const { return d->st.mapMode; }
 
 CPoint CDC::SetWindowOrg(int x, int y) {
     if (m_recorder) Record("SetWindowOrg", Join({x, y}));
     const QPoint o = std::exchange(d->st.winOrg, QPoint(x, y));
     return CPoint(o.x(), o.y());
 }
-CPoint CDC::GetWindowOrg() const { return CPoint(d->st.winOrg.x(), d->st.winOrg.y()); }
 CSize CDC::SetWindowExt(int cx, int cy) {
     if (m_recorder) Record("SetWindowExt", Join({cx, cy}));
     const QSize o = d->st.winExt;
     if (d->st.mapMode != MM_TEXT && cx != 0 && cy != 0) d->st.winExt = QSize(cx, cy);
     return CSize(o.width(), o.height());
 }
-CSize CDC::GetWindowExt() const { return CSize(d->st.winExt.width(), d->st.winExt.height()); }
 CPoint CDC::SetViewportOrg(int x, int y) {
     if (m_recorder) Record("SetViewportOrg", Join({x, y}));
     const QPoint o = std::exchange(d->st.vpOrg, QPoint(x, y));
     return CPoint(o.x(), o.y());
-}
-CPoint CDC::OffsetViewportOrg(int dx, int dy) {
-    const QPoint o = d->st.vpOrg;
-    return SetViewportOrg(o.x() + dx, o.y() + dy);
 }
 CPoint CDC::GetViewportOrg() const { return CPoint(d->st.vpOrg.x(), d->st.vpOrg.y()); }
 CSize CDC::SetViewportExt(int cx, int cy) {
@@ -1269,7 +1159,6 @@ CSize CDC::SetViewportExt(int cx, int cy) {
     if (d->st.mapMode != MM_TEXT && cx != 0 && cy != 0) d->st.vpExt = QSize(cx, cy);
     return CSize(o.width(), o.height());
 }
-CSize CDC::GetViewportExt() const { return CSize(d->st.vpExt.width(), d->st.vpExt.height()); }
 
 void CDC::LPtoDP(LPPOINT pts, int count) const {
     const QTransform t = d->Xform();
@@ -1330,16 +1219,6 @@ int CDC::IntersectClipRect(int left, int top, int right, int bottom) {
     return RegionKind(s.clip);
 }
 
-int CDC::ExcludeClipRect(int left, int top, int right, int bottom) {
-    if (m_recorder) Record("ExcludeClipRect", Join({left, top, right, bottom}));
-    DcState& s = d->st;
-    const QRect dev = d->Xform().mapRect(QRectF(QR(left, top, right, bottom))).toAlignedRect();
-    const QRegion whole(QRect(-(1 << 27), -(1 << 27), 1 << 28, 1 << 28));
-    s.clip = (s.hasClip ? s.clip : whole).subtracted(dev);
-    s.hasClip = true;
-    return RegionKind(s.clip);
-}
-
 int CDC::GetClipBox(LPRECT rect) const {
     if (!rect) return ERROR;
     QRect dev;
@@ -1348,13 +1227,6 @@ int CDC::GetClipBox(LPRECT rect) const {
     QRect l = d->Xform().inverted().mapRect(QRectF(dev)).toAlignedRect();
     *rect = RECT{l.left(), l.top(), l.left() + l.width(), l.top() + l.height()};
     return d->st.hasClip ? RegionKind(d->st.clip) : SIMPLEREGION;
-}
-
-BOOL CDC::PtVisible(int x, int y) const {
-    const QPoint p = d->Xform().map(QPoint(x, y));
-    if (d->st.hasClip && !d->st.clip.contains(p)) return FALSE;
-    if (d->device && !QRect(0, 0, d->device->width(), d->device->height()).contains(p)) return FALSE;
-    return TRUE;
 }
 
 // ---- lines and shapes -------------------------------------------------------------------
@@ -1687,25 +1559,6 @@ void CDC::Draw3dRect(int x, int y, int cx, int cy, COLORREF topLeft, COLORREF bo
     m_recorder = rec;
 }
 
-void CDC::DrawFocusRect(LPCRECT rect) {
-    if (!rect) return;
-    if (m_recorder) Record("DrawFocusRect", Join({*rect}));
-    if (!CanPaint()) return;
-    d->Prepare();
-    const QRect r = QR(rect->left, rect->top, rect->right, rect->bottom);
-    QPainter* p = d->painter;
-    p->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    for (int x = r.left(); x <= r.right(); x += 2) {
-        p->fillRect(QRect(x, r.top(), 1, 1), Qt::white);
-        p->fillRect(QRect(x, r.bottom(), 1, 1), Qt::white);
-    }
-    for (int y = r.top() + 2; y < r.bottom(); y += 2) {
-        p->fillRect(QRect(r.left(), y, 1, 1), Qt::white);
-        p->fillRect(QRect(r.right(), y, 1, 1), Qt::white);
-    }
-    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
-}
-
 BOOL CDC::FillRgn(CRgn* region, CBrush* brush) {
     if (!region || !brush || !region->IsCreated()) return FALSE;
     if (m_recorder) Record("FillRgn", region->Describe() + "," + brush->Describe());
@@ -1718,33 +1571,6 @@ BOOL CDC::FillRgn(CRgn* region, CBrush* brush) {
         if (underlay) p->fillRect(r, QColorFromColorRef(d->st.bk));
         p->fillRect(r, b);
     }
-    return TRUE;
-}
-
-BOOL CDC::FrameRgn(CRgn* region, CBrush* brush, int width, int height) {
-    if (!region || !brush || !region->IsCreated()) return FALSE;
-    if (m_recorder) Record("FrameRgn", region->Describe() + "," + brush->Describe() + "," + std::to_string(width) + "," +
-                           std::to_string(height));
-    if (!CanPaint() || brush->Style() == BS_NULL) return TRUE;
-    const QRegion& r = region->Region();
-    QRegion inner = r;
-    inner = inner.intersected(r.translated(width, 0)).intersected(r.translated(-width, 0));
-    inner = inner.intersected(r.translated(0, height)).intersected(r.translated(0, -height));
-    const QRegion frame = r.subtracted(inner);
-    d->Prepare();
-    for (const QRect& rc : frame) d->painter->fillRect(rc, QColorFromColorRef(brush->Colour()));
-    return TRUE;
-}
-
-BOOL CDC::PaintRgn(CRgn* region) {
-    if (!region || !region->IsCreated()) return FALSE;
-    if (m_recorder) Record("PaintRgn", region->Describe());
-    if (!CanPaint()) return TRUE;
-    d->Prepare();
-    QPainter* p = d->painter;
-    d->WithBrush([&](const QBrush& b) {
-        for (const QRect& r : region->Region()) p->fillRect(r, b);
-    });
     return TRUE;
 }
 
@@ -1765,8 +1591,6 @@ COLORREF CDC::GetPixel(int x, int y) const {
 }
 
 // ---- text -------------------------------------------------------------------------------
-
-QFont CDC::CurrentQFont() const { return d->Font(); }
 
 CSize CDC::GetTextExtent(const CString& text) const { return GetTextExtent(text.GetString(), text.GetLength()); }
 

@@ -49,7 +49,6 @@ public:
     CPen(int style, int width, COLORREF colour) { CreatePen(style, width, colour); }
     BOOL CreatePen(int style, int width, COLORREF colour);
     BOOL CreatePenIndirect(const LOGPEN* lp);
-    int GetLogPen(LOGPEN* lp) const;
     int Style() const { return m_style; }
     int Width() const { return m_width; }
     COLORREF Colour() const { return m_colour; }
@@ -74,7 +73,6 @@ public:
     BOOL CreateSolidBrush(COLORREF colour);
     BOOL CreateHatchBrush(int hatch, COLORREF colour);
     BOOL CreateBrushIndirect(const LOGBRUSH* lb);
-    int GetLogBrush(LOGBRUSH* lb) const;
     UINT Style() const { return m_style; }
     int Hatch() const { return m_hatch; }
     COLORREF Colour() const { return m_colour; }
@@ -125,11 +123,9 @@ class CBitmap : public CGdiObject {
 public:
     CBitmap() = default;
     BOOL CreateCompatibleBitmap(CDC* dc, int width, int height);
-    BOOL CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
     // Takes a copy of an image (a picture file or a resource read elsewhere).
     BOOL CreateFromImage(const QImage& image);
     BOOL LoadFromFile(const CString& path);
-    int GetBitmap(BITMAP* bm) const;
     CSize GetBitmapDimension() const;
     const QImage& Image() const;
     QImage& Image();
@@ -151,22 +147,15 @@ public:
     CRgn() = default;
     BOOL CreateRectRgn(int left, int top, int right, int bottom);
     BOOL CreateRectRgnIndirect(LPCRECT rect);
-    BOOL CreateEllipticRgn(int left, int top, int right, int bottom);
     BOOL CreatePolygonRgn(const POINT* points, int count, int fillMode);
-    BOOL CreatePolyPolygonRgn(const POINT* points, const int* counts, int polygons, int fillMode);
     // The destination must already exist (any created region); ERROR otherwise.
     int CombineRgn(const CRgn* src1, const CRgn* src2, int mode);
     int CopyRgn(const CRgn* src) { return CombineRgn(src, nullptr, RGN_COPY); }
     BOOL PtInRegion(int x, int y) const;
     BOOL PtInRegion(POINT p) const { return PtInRegion(p.x, p.y); }
-    BOOL RectInRegion(LPCRECT rect) const;
     int GetRgnBox(LPRECT rect) const;
-    int OffsetRgn(int dx, int dy);
-    BOOL EqualRgn(const CRgn* other) const;
-    BOOL SetRectRgn(int left, int top, int right, int bottom);
     const QRegion& Region() const { return m_region; }
     void SetRegion(const QRegion& r) { m_region = r; m_created = true; }
-    int Kind() const;
     operator HRGN() const { return reinterpret_cast<HRGN>(const_cast<CRgn*>(this)); }
     static CRgn* FromHandle(HRGN h) { return reinterpret_cast<CRgn*>(h); }
     std::string Describe() const override;
@@ -238,8 +227,6 @@ public:
     // drawing that goes straight to Qt (styles, GDI+); null when nothing can be
     // painted. Set pens and brushes on it as needed.
     QPainter* PreparedPainter();
-    // The image behind a memory or image DC, null for widget and printer DCs.
-    QImage* TargetImage() const;
     QPrinter* Printer() const;
     int GetDeviceCaps(int index) const;
 
@@ -268,7 +255,6 @@ public:
     CPen* GetCurrentPen() const;
     CBrush* GetCurrentBrush() const;
     CFont* GetCurrentFont() const;
-    CBitmap* GetCurrentBitmap() const;
     int SaveDC();
     BOOL RestoreDC(int saved);
 
@@ -279,28 +265,19 @@ public:
     int SetBkMode(int mode);
     int GetBkMode() const;
     UINT SetTextAlign(UINT flags);
-    UINT GetTextAlign() const;
     int SetPolyFillMode(int mode);
-    int GetPolyFillMode() const;
-    int SetStretchBltMode(int mode);
-    int GetStretchBltMode() const;
 
     // ---- coordinates ----------------------------------------------------------------
     int SetMapMode(int mode);
-    int GetMapMode() const;
     CPoint SetWindowOrg(int x, int y);
     CPoint SetWindowOrg(POINT p) { return SetWindowOrg(p.x, p.y); }
-    CPoint GetWindowOrg() const;
     CSize SetWindowExt(int cx, int cy);
     CSize SetWindowExt(SIZE s) { return SetWindowExt(s.cx, s.cy); }
-    CSize GetWindowExt() const;
     CPoint SetViewportOrg(int x, int y);
     CPoint SetViewportOrg(POINT p) { return SetViewportOrg(p.x, p.y); }
-    CPoint OffsetViewportOrg(int dx, int dy);
     CPoint GetViewportOrg() const;
     CSize SetViewportExt(int cx, int cy);
     CSize SetViewportExt(SIZE s) { return SetViewportExt(s.cx, s.cy); }
-    CSize GetViewportExt() const;
     void LPtoDP(LPPOINT points, int count = 1) const;
     void LPtoDP(LPRECT rect) const;
     void DPtoLP(LPPOINT points, int count = 1) const;
@@ -311,10 +288,7 @@ public:
     int SelectClipRgn(CRgn* region, int mode);
     int IntersectClipRect(int left, int top, int right, int bottom);
     int IntersectClipRect(LPCRECT rect) { return IntersectClipRect(rect->left, rect->top, rect->right, rect->bottom); }
-    int ExcludeClipRect(int left, int top, int right, int bottom);
-    int ExcludeClipRect(LPCRECT rect) { return ExcludeClipRect(rect->left, rect->top, rect->right, rect->bottom); }
     int GetClipBox(LPRECT rect) const;
-    BOOL PtVisible(int x, int y) const;
 
     // ---- lines and shapes ---------------------------------------------------------
     CPoint MoveTo(int x, int y);
@@ -344,10 +318,7 @@ public:
     void FrameRect(LPCRECT rect, CBrush* brush);
     void Draw3dRect(LPCRECT rect, COLORREF topLeft, COLORREF bottomRight);
     void Draw3dRect(int x, int y, int cx, int cy, COLORREF topLeft, COLORREF bottomRight);
-    void DrawFocusRect(LPCRECT rect);
     BOOL FillRgn(CRgn* region, CBrush* brush);
-    BOOL FrameRgn(CRgn* region, CBrush* brush, int width, int height);
-    BOOL PaintRgn(CRgn* region);
     COLORREF SetPixel(int x, int y, COLORREF colour);
     COLORREF SetPixel(POINT p, COLORREF colour) { return SetPixel(p.x, p.y, colour); }
     COLORREF GetPixel(int x, int y) const;
@@ -364,8 +335,6 @@ public:
     CSize GetTextExtent(LPCTSTR text, int count) const;
     CSize GetOutputTextExtent(const CString& text) const { return GetTextExtent(text); }
     BOOL GetTextMetrics(LPTEXTMETRIC tm) const;
-    // The Qt font for the selected font on this DC's device.
-    QFont CurrentQFont() const;
 
     // ---- bitmaps -------------------------------------------------------------------
     BOOL BitBlt(int x, int y, int width, int height, CDC* src, int xSrc, int ySrc, DWORD rop);

@@ -66,24 +66,8 @@ FontFamily::FontFamily(const WCHAR* name, const void*) {
     m_family = m_ok ? SubstituteFaceName(n) : CString();
 }
 
-Status FontFamily::GetFamilyName(WCHAR* name, WORD) const {
-    if (!name) return InvalidParameter;
-    int i = 0;
-    for (; i < m_family.GetLength() && i < LF_FACESIZE - 1; ++i) name[i] = m_family[i];
-    name[i] = 0;
-    return Ok;
-}
-
 const FontFamily* FontFamily::GenericSansSerif() {
     static const FontFamily f(u"DejaVu Sans");
-    return &f;
-}
-const FontFamily* FontFamily::GenericSerif() {
-    static const FontFamily f(u"DejaVu Serif");
-    return &f;
-}
-const FontFamily* FontFamily::GenericMonospace() {
-    static const FontFamily f(u"DejaVu Sans Mono");
     return &f;
 }
 
@@ -136,10 +120,6 @@ QFont Font::ToQFont(int dpi) const {
     return f;
 }
 
-const StringFormat* StringFormat::GenericDefault() {
-    static const StringFormat f;
-    return &f;
-}
 const StringFormat* StringFormat::GenericTypographic() {
     static const StringFormat f;
     return &f;
@@ -161,8 +141,6 @@ Image::Image(const WCHAR* fileName, BOOL) {
         m_image = m_image.convertToFormat(m_image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
 }
 
-Image* Image::FromFile(const WCHAR* fileName, BOOL icm) { return new Image(fileName, icm); }
-
 Bitmap::Bitmap(INT width, INT height, PixelFormat format) {
     if (width <= 0 || height <= 0) {
         m_status = InvalidParameter;
@@ -174,19 +152,11 @@ Bitmap::Bitmap(INT width, INT height, PixelFormat format) {
     m_image.setDotsPerMeterY(3780);
 }
 
-Bitmap* Bitmap::FromFile(const WCHAR* fileName, BOOL icm) { return new Bitmap(fileName, icm); }
-
 Status Bitmap::GetPixel(INT x, INT y, Color* colour) const {
     if (!colour || !m_image.rect().contains(x, y)) return InvalidParameter;
     const QRgb p = m_image.pixel(x, y);
     *colour = Color(static_cast<BYTE>(m_image.hasAlphaChannel() ? qAlpha(p) : 255), static_cast<BYTE>(qRed(p)),
                     static_cast<BYTE>(qGreen(p)), static_cast<BYTE>(qBlue(p)));
-    return Ok;
-}
-
-Status Bitmap::SetPixel(INT x, INT y, const Color& colour) {
-    if (!m_image.rect().contains(x, y)) return InvalidParameter;
-    m_image.setPixel(x, y, qRgba(colour.GetR(), colour.GetG(), colour.GetB(), colour.GetA()));
     return Ok;
 }
 
@@ -350,8 +320,6 @@ Status Graphics::SetTextRenderingHint(TextRenderingHint hint) {
     return Ok;
 }
 
-Status Graphics::SetPageUnit(Unit unit) { return unit == UnitPixel || unit == UnitDisplay || unit == UnitWorld ? Ok : NotImplemented; }
-
 Status Graphics::SetClip(const Rect& r, CombineMode mode) { return SetClip(RectF(r), mode); }
 
 Status Graphics::SetClip(const RectF& r, CombineMode mode) {
@@ -366,14 +334,6 @@ Status Graphics::ResetClip() {
     d->Log("ResetClip", "");
     d->clipSet = false;
     return Ok;
-}
-
-Status Graphics::Clear(const Color& c) {
-    return Run(*d, m_status, m_smoothing, m_textHint, "Clear", ArgbHex(c), [&](QPainter& p) {
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        const QRect all(-(1 << 20), -(1 << 20), 1 << 21, 1 << 21);
-        p.fillRect(all, QC(c));
-    });
 }
 
 Status Graphics::DrawLine(const Pen* pen, INT x1, INT y1, INT x2, INT y2) {

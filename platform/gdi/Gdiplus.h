@@ -223,12 +223,9 @@ public:
     // A family by name; faces of the other platform resolve to installed ones.
     explicit FontFamily(const WCHAR* name, const void* collection = nullptr);
     BOOL IsAvailable() const { return m_ok; }
-    Status GetFamilyName(WCHAR* name, WORD language = 0) const;
     const CString& Name() const { return m_family; }
     Status GetLastStatus() const { return m_ok ? Ok : FontFamilyNotFound; }
     static const FontFamily* GenericSansSerif();
-    static const FontFamily* GenericSerif();
-    static const FontFamily* GenericMonospace();
 
 private:
     CString m_family;
@@ -273,7 +270,6 @@ public:
     StringAlignment GetAlignment() const { return m_align; }
     StringAlignment GetLineAlignment() const { return m_line; }
     INT GetFormatFlags() const { return m_flags; }
-    static const StringFormat* GenericDefault();
     static const StringFormat* GenericTypographic();
 
 private:
@@ -287,7 +283,6 @@ public:
     // Loads a picture (BMP, JPG, PNG, GIF); GetLastStatus tells whether it could.
     explicit Image(const WCHAR* fileName, BOOL useEmbeddedColorManagement = FALSE);
     virtual ~Image() = default;
-    static Image* FromFile(const WCHAR* fileName, BOOL useEmbeddedColorManagement = FALSE);
     UINT GetWidth() const { return static_cast<UINT>(m_image.width()); }
     UINT GetHeight() const { return static_cast<UINT>(m_image.height()); }
     Status GetLastStatus() const { return m_status; }
@@ -304,9 +299,7 @@ class Bitmap : public Image {
 public:
     explicit Bitmap(const WCHAR* fileName, BOOL useEmbeddedColorManagement = FALSE) : Image(fileName, useEmbeddedColorManagement) {}
     Bitmap(INT width, INT height, PixelFormat format = PixelFormat32bppARGB);
-    static Bitmap* FromFile(const WCHAR* fileName, BOOL useEmbeddedColorManagement = FALSE);
     Status GetPixel(INT x, INT y, Color* colour) const;
-    Status SetPixel(INT x, INT y, const Color& colour);
 };
 
 class Graphics {
@@ -327,11 +320,9 @@ public:
     SmoothingMode GetSmoothingMode() const { return m_smoothing; }
     Status SetTextRenderingHint(TextRenderingHint hint);
     TextRenderingHint GetTextRenderingHint() const { return m_textHint; }
-    Status SetPageUnit(Unit unit);
     Status SetClip(const Rect& rect, CombineMode mode = CombineModeReplace);
     Status SetClip(const RectF& rect, CombineMode mode = CombineModeReplace);
     Status ResetClip();
-    Status Clear(const Color& colour);
 
     Status DrawLine(const Pen* pen, INT x1, INT y1, INT x2, INT y2);
     Status DrawLine(const Pen* pen, REAL x1, REAL y1, REAL x2, REAL y2);

@@ -61,10 +61,6 @@ BOOL CWinApp::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* in
     return CCmdTarget::OnCmdMsg(nID, nCode, pExtra, info);
 }
 
-HCURSOR CWinApp::LoadStandardCursor(int shape) const {
-    return reinterpret_cast<HCURSOR>(static_cast<std::uintptr_t>(shape));
-}
-
 void CWinApp::SetRegistryKey(LPCTSTR key) { m_pszRegistryKey = key; }
 
 void CWinApp::SetProfilePath(const CString& path) { m_profilePath = path; }

@@ -72,7 +72,6 @@ public:
 
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* info) override;
     HICON LoadIcon(UINT) const { return nullptr; }
-    HCURSOR LoadStandardCursor(int shape) const;
 
 private:
     void ReleasePrinterSelection();
