@@ -10,13 +10,14 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 SECONDS_EACH="${1:-30}"
 shift || true
 BUILD="$ROOT/build-fuzz"
-ALL=(fuzz_profile fuzz_format fuzz_language fuzz_caseload fuzz_report_reader fuzz_r4_download fuzz_wire)
+ALL=(fuzz_profile fuzz_format fuzz_language fuzz_caseload fuzz_report_reader fuzz_r4_download fuzz_wire
+     fuzz_r2_download fuzz_tq7_download fuzz_hv9_download fuzz_new_download)
 TARGETS=("$@")
 ((${#TARGETS[@]})) || TARGETS=("${ALL[@]}")
 
 CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKORVELD_FUZZ=ON -DKORVELD_TESTS=OFF -DKORVELD_BENCHMARKS=OFF >/dev/null
-cmake --build "$BUILD" -j"${KORVELD_JOBS:-$(nproc)}" --target "${TARGETS[@]}"
+cmake --build "$BUILD" -j"${KORVELD_JOBS:-$(nproc)}" --target "${TARGETS[@]}" fuzz_seeds
 
 # Seeds: each file with the selector byte the target reads first.
 seed() {  # seed TARGET NAME SELECTOR-BYTE-OCTAL FILE...
@@ -45,6 +46,10 @@ mkdir -p "$BUILD/corpus/fuzz_r4_download"
 printf '\000\021\001\007\352\003\007\025\036\000\170\000\120\000\135\000\110\000\000' > "$BUILD/corpus/fuzz_r4_download/seed_one"
 mkdir -p "$BUILD/corpus/fuzz_wire"
 for i in $(seq 0 15); do head -c 90 /dev/zero | tr '\0' '\200' | { printf "\\$(printf %o "$i")"; cat; } > "$BUILD/corpus/fuzz_wire/seed_$i"; done
+# The other downloads: whole downloads as the simulators' encoders send them.
+SEED_TMP="$(mktemp -d)"
+TMPDIR="$SEED_TMP" "$BUILD/fuzz/fuzz_seeds" "$BUILD/corpus"
+rm -rf "$SEED_TMP"
 mkdir -p "$BUILD/corpus/fuzz_report_reader"
 head -c 600 /dev/zero > "$BUILD/corpus/fuzz_report_reader/seed_zeros"
 
