@@ -174,7 +174,7 @@ protected:
         ASSERT_GE(lockFd, 0);
         ASSERT_EQ(::flock(lockFd, LOCK_EX), 0);
         CleanHost();
-        for (const char* entry : {"Language"}) {
+        for (const char* entry : {"Language", "RptLanguage"}) {
             std::error_code ec;
             if (fs::exists(fs::path(KORVELD_TEST_APP_DIR) / entry))
                 fs::create_directory_symlink(fs::path(KORVELD_TEST_APP_DIR) / entry, host / entry, ec);
@@ -230,6 +230,15 @@ protected:
     std::string Text(int page, int element, int sub) const {
         const QString t = kv::rpt::ElementText(doc, page, element, sub);
         return t.isNull() ? std::string("<no element>") : t.toStdString();
+    }
+
+    // The unit texts of the test duration, as the installation ships them.
+    std::string Duration(int hours, int minutes) const {
+        const CString file = CString::FromUtf8((host / "RptLanguage" / "English.lng").string());
+        char16_t h[64] = {}, m[64] = {};
+        GetPrivateProfileStringW(u"Report", u"Hour", u"H", h, 64, file.GetString());
+        GetPrivateProfileStringW(u"Report", u"Min", u"M", m, 64, file.GetString());
+        return Int(hours) + CString(h).ToUtf8() + Int(minutes) + CString(m).ToUtf8();
     }
 
     std::vector<int> Shown() const {
@@ -312,7 +321,7 @@ TEST_P(ReportCases, EveryPageCarriesTheFiguresOfItsReadings) {
         EXPECT_EQ(Text(p, 1, 6), rec.id);
         EXPECT_EQ(Text(p, 1, 8), "2026/03/07 08:10:00");
         EXPECT_EQ(Text(p, 1, 10), r4 ? "" : "2026/03/08 07:52:00");
-        EXPECT_EQ(Text(p, 1, 12), r4 ? "" : "23H42M");
+        EXPECT_EQ(Text(p, 1, 12), r4 ? "" : Duration(23, 42));
     }
 
     // Page 1: means, extremes and their times, variability.
@@ -367,7 +376,7 @@ TEST_P(ReportCases, EveryPageCarriesTheFiguresOfItsReadings) {
     }
 
     // Page 3: the duration and the count.
-    EXPECT_EQ(Text(3, 3, 2), "23H42M");
+    EXPECT_EQ(Text(3, 3, 2), Duration(23, 42));
     EXPECT_EQ(Text(3, 3, 4), Int(n));
     if (e.split) {
         const Quantity as = Describe(e.awake, Sys), ad = Describe(e.awake, Dia);
@@ -542,3 +551,85 @@ TEST_F(ReportEndToEnd, WithoutExchangeFilesNothingIsShown) {
     EXPECT_EQ(kv::rpt::PageCount(doc), 0);
     EXPECT_TRUE(kv::rpt::LastError(doc).isEmpty()) << "the template itself is fine";
 }
+
+// ---- The report program itself on the files Korveld wrote ---------------------------
+
+#ifdef SHEETVIEW_EXE
+namespace {
+
+struct BatchRun {
+    int status = -1;
+    std::string err;
+};
+
+}  // namespace
+
+class SheetviewOnKorveldsFiles : public ReportEndToEnd {
+protected:
+    // The program finds everything beside its own file: a copy of it in the
+    // application folder, the libraries linked in.
+    void Install() {
+        fs::copy_file(SHEETVIEW_EXE, app / "Sheetview");
+        for (const auto& e : fs::directory_iterator(KORVELD_TEST_APP_DIR)) {
+            const std::string name = e.path().filename().string();
+            if (name.size() > 3 && name.compare(name.size() - 3, 3, ".so") == 0) fs::create_symlink(e.path(), app / name);
+        }
+        std::error_code ec;
+        fs::create_directory_symlink(fs::path(KORVELD_TEST_APP_DIR) / "RptLanguage", app / "RptLanguage", ec);
+    }
+    BatchRun Sheetview(std::vector<std::string> args) {
+        args.insert(args.begin(), (app / "Sheetview").string());
+        BatchRun r;
+        r.status = rpte2e::RunProgram(args, &r.err);
+        return r;
+    }
+};
+
+TEST_F(SheetviewOnKorveldsFiles, WritesTheWholeReportAsPdfAndImages) {
+    ASSERT_NO_FATAL_FAILURE(WriteCase(kCases[1]));
+    Install();
+    const BatchRun pdf = Sheetview({"--pdf", (app / "out.pdf").string()});
+    ASSERT_EQ(pdf.status, 0) << pdf.err;
+    EXPECT_EQ(rpte2e::PdfPages(app / "out.pdf"), static_cast<int>(kCases[1].pages.size()));
+    for (const char* format : {"png", "jpg", "bmp"}) {
+        const fs::path dir = app / (std::string("img-") + format);
+        const BatchRun images = Sheetview({"--images", dir.string(), format});
+        ASSERT_EQ(images.status, 0) << format << ": " << images.err;
+        int read = 0;
+        for (const auto& e : fs::directory_iterator(dir))
+            if (!QImageReader(QString::fromStdString(e.path().string())).read().isNull()) ++read;
+        EXPECT_EQ(read, static_cast<int>(kCases[1].pages.size())) << format;
+    }
+}
+
+TEST_F(SheetviewOnKorveldsFiles, ABrokenTemplateOrNoReportDataIsSaidSo) {
+    struct Case {
+        const char* what;
+        void (*arrange)(const fs::path& app);
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a template with an element without its place",
+         [](const fs::path& a) {
+             fs::remove(a / "RptTemplate");
+             fs::create_directories(a / "RptTemplate");
+             std::ofstream(a / "RptTemplate" / "Report_A4.rptf")
+                 << "{\"format\": \"korveld-report-template\", \"version\": 1, \"pageSize\": [2100, 2970],\n"
+                    " \"pages\": [{\"page\": 1, \"elements\": [{\"element\": 1, \"sub\": 2, \"kind\": \"text\"}]}]}\n";
+         },
+         "Report_A4.rptf"},
+        {"no Report.txt", [](const fs::path& a) { fs::remove(a / "KvdStart" / "Report.txt"); },
+         "No report data was found"},
+    };
+    ASSERT_NO_FATAL_FAILURE(WriteCase(kCases[0]));
+    Install();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange(app);
+        const BatchRun r = Sheetview({"--pdf", (app / "out.pdf").string()});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(app / "out.pdf"));
+    }
+}
+#endif
