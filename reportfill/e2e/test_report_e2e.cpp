@@ -602,22 +602,19 @@ TEST_F(SheetviewOnKorveldsFiles, WritesTheWholeReportAsPdfAndImages) {
     }
 }
 
-TEST_F(SheetviewOnKorveldsFiles, ABrokenTemplateOrNoReportDataIsSaidSo) {
+TEST_F(SheetviewOnKorveldsFiles, AMissingTemplateOrReportHeadIsSaidSo) {
     struct Case {
         const char* what;
         void (*arrange)(const fs::path& app);
         const char* message;
     };
     const Case cases[] = {
-        {"a template with an element without its place",
+        {"no template for the paper",
          [](const fs::path& a) {
              fs::remove(a / "RptTemplate");
              fs::create_directories(a / "RptTemplate");
-             std::ofstream(a / "RptTemplate" / "Report_A4.rptf")
-                 << "{\"format\": \"korveld-report-template\", \"version\": 1, \"pageSize\": [2100, 2970],\n"
-                    " \"pages\": [{\"page\": 1, \"elements\": [{\"element\": 1, \"sub\": 2, \"kind\": \"text\"}]}]}\n";
          },
-         "Report_A4.rptf"},
+         "Report_A4.rptf is missing"},
         {"no Report.txt", [](const fs::path& a) { fs::remove(a / "KvdStart" / "Report.txt"); },
          "No report data was found"},
     };
