@@ -79,8 +79,7 @@ constexpr size_t kMaxCachedBytes = size_t(8) << 20;
 std::mutex g_mutex;
 std::unordered_map<std::string, Cached> g_cache;
 std::uint64_t g_useClock = 0;
-std::atomic<kv::ProfileReadProbe> g_probe{nullptr};
-std::atomic<void*> g_probeContext{nullptr};
+std::atomic<kv::ProfileReadObserver*> g_readObserver{nullptr};
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 
@@ -595,7 +594,7 @@ DWORD GetPrivateProfileStringW(const char16_t* section, const char16_t* key, con
     if (!buffer || size == 0) return 0;
     std::u16string_view def = defaultValue ? std::u16string_view(defaultValue) : std::u16string_view();
     if (section && key) {
-        if (auto probe = g_probe.load()) probe(size, g_probeContext.load());
+        if (auto observer = g_readObserver.load()) observer->ValueRead(size);
     }
     if (!fileName || !*fileName) return section && key ? CopyOut(def, buffer, size) : CopyList({}, buffer, size);
     std::lock_guard<std::mutex> lock(g_mutex);
@@ -691,9 +690,8 @@ bool ProfileBatch::Commit() {
     return ok;
 }
 
-void SetProfileReadProbe(ProfileReadProbe probe, void* context) {
-    g_probeContext.store(context);
-    g_probe.store(probe);
+ProfileReadObserver* SetProfileReadObserver(ProfileReadObserver* observer) {
+    return g_readObserver.exchange(observer);
 }
 
 bool ReplaceFileDurably(const CString& path, const std::string& bytes) {
@@ -1024,7 +1022,7 @@ void ProfileIndex::Build(const std::string& bytes, bool oneToOne) {
         const auto at = [&](std::u16string_view v) { return static_cast<std::uint32_t>(v.data() - text.data()); };
         m_entries.push_back({FoldedHash(static_cast<std::uint32_t>(current), key), static_cast<std::uint32_t>(current),
                              at(key), static_cast<std::uint32_t>(key.size()), at(value),
-                             static_cast<std::uint32_t>(value.size())});
+                             static_cast<std::uint32_t>(value.size()), false});
     }
     // The table of keys; of two keys of one name in a section the first counts.
     size_t slots = 16;
@@ -1033,12 +1031,13 @@ void ProfileIndex::Build(const std::string& bytes, bool oneToOne) {
     m_sectionSlots.swap(sectionSlots);
     const size_t mask = slots - 1;
     for (size_t k = 0; k < m_entries.size(); ++k) {
-        const Entry& e = m_entries[k];
+        Entry& e = m_entries[k];
         const std::u16string_view key = text.substr(e.keyPos, e.keyLen);
         for (size_t i = e.hash & mask;; i = (i + 1) & mask) {
             const std::uint32_t slot = m_slots[i];
             if (slot == 0) {
                 m_slots[i] = static_cast<std::uint32_t>(k + 1);
+                e.first = true;
                 break;
             }
             const Entry& o = m_entries[slot - 1];
@@ -1059,9 +1058,18 @@ int ProfileIndex::SectionOf(std::u16string_view name) const {
     }
 }
 
-bool ProfileIndex::Find(int section, std::u16string_view key, std::u16string_view& value) const {
+bool ProfileIndex::Find(int section, std::u16string_view key, std::u16string_view& value, std::size_t* near) const {
     if (section < 0 || m_entries.empty()) return false;
     key = TrimView(key);
+    if (near && *near + 1 < m_entries.size()) {
+        const Entry& e = m_entries[*near + 1];
+        if (e.first && e.section == static_cast<std::uint32_t>(section) &&
+            FoldedEqual(m_text.substr(e.keyPos, e.keyLen), key)) {
+            value = m_text.substr(e.valuePos, e.valueLen);
+            ++*near;
+            return true;
+        }
+    }
     const std::uint32_t hash = FoldedHash(static_cast<std::uint32_t>(section), key);
     const size_t mask = m_slots.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -1071,6 +1079,7 @@ bool ProfileIndex::Find(int section, std::u16string_view key, std::u16string_vie
         if (e.hash == hash && e.section == static_cast<std::uint32_t>(section) &&
             FoldedEqual(m_text.substr(e.keyPos, e.keyLen), key)) {
             value = m_text.substr(e.valuePos, e.valueLen);
+            if (near) *near = slot - 1;
             return true;
         }
     }

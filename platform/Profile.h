@@ -103,10 +103,16 @@ int RemoveStaleTemporaries(const CString& folder);
 bool SyncFileToDisk(const CString& path);
 void SyncFolderOfFile(const CString& path);
 
-// Test hook: called with the buffer size of every GetPrivateProfileStringW call
-// that reads a value (not a list). Null removes it.
-using ProfileReadProbe = void (*)(DWORD size, void* context);
-void SetProfileReadProbe(ProfileReadProbe probe, void* context);
+// Sees the buffer size of every GetPrivateProfileStringW call that reads a
+// value (not a list), so that tests can tell how callers size their buffers
+// (platform/fakes/ProfileReadSizes.h).
+class ProfileReadObserver {
+public:
+    virtual ~ProfileReadObserver() = default;
+    virtual void ValueRead(DWORD bufferSize) = 0;
+};
+// Installs `observer` (not owned); nullptr removes it. Returns the previous one.
+ProfileReadObserver* SetProfileReadObserver(ProfileReadObserver* observer);
 
 // One parsed state of a file, for a reader that looks up many keys in a row (a
 // case load): the file is located, checked and parsed once, when the snapshot is
@@ -156,12 +162,16 @@ public:
     bool Find(std::u16string_view section, std::u16string_view key, std::u16string_view& value) const;
     // The same in two steps, for a reader of many keys of one section: the
     // section's number (-1 when it is missing), then the key in it.
+    // `near`, when given, is where the last look-up of the reader ended: a
+    // reader going through the keys in the order of the file finds each right
+    // after it, without a search.
     int SectionOf(std::u16string_view name) const;
-    bool Find(int section, std::u16string_view key, std::u16string_view& value) const;
+    bool Find(int section, std::u16string_view key, std::u16string_view& value, std::size_t* near = nullptr) const;
 
 private:
     struct Entry {
         std::uint32_t hash, section, keyPos, keyLen, valuePos, valueLen;
+        bool first;  // the first key of its name in the section: the one that counts
     };
     struct Name {
         std::uint32_t pos, len;
