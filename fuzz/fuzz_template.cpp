@@ -10,6 +10,9 @@
 #include "sheetview/engine/Document.h"
 #include "sheetview/engine/Template.h"
 
+// Fontconfig keeps caches of its own for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static QGuiApplication* app = [] {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
