@@ -1,6 +1,7 @@
 #include "sheetview/engine/Render.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -146,10 +147,11 @@ QColor PaletteColour(const ChartDef* def, int index) {
     return kPalette[((index % n) + n) % n];
 }
 
-SeriesStyle SeriesStyleOf(const ChartDef* def, const QString& key, const SeriesStyle& fallback) {
+SeriesStyle SeriesStyleOf(const ChartDef* def, const QString& key, const SeriesStyle& fallback, bool useDefault = true) {
     if (!def) return fallback;
     auto it = def->series.find(key);
     if (it != def->series.end()) return it->second;
+    if (!useDefault) return fallback;
     auto d = def->series.find(QStringLiteral("default"));
     return d != def->series.end() ? d->second : fallback;
 }
@@ -233,6 +235,10 @@ void DrawAxis(QPainter& p, int which, const AxisDef& a, const QRectF& plot, cons
     const int ticks = std::min(a.ticks, kMaxTicks);
     const int every = std::max(1, a.labelEvery);
     int labelsDrawn = 0;
+    // Labels that would run into the one drawn before are left out.
+    const QFontMetricsF metrics(FontOf(look));
+    bool drawnAny = false;
+    double lastLo = 0, lastHi = 0;
     const double lo = std::min(a.start, a.end), hi = std::max(a.start, a.end);
     const double eps = std::fabs(span) * 1e-9;
     for (int i = 0; i < ticks; ++i) {
@@ -264,6 +270,14 @@ void DrawAxis(QPainter& p, int which, const AxisDef& a, const QRectF& plot, cons
         if (!labelled || (a.labelCount > 0 && labelsDrawn >= a.labelCount)) continue;
         const int li = i / every;
         const QString text = li < a.labels.size() ? a.labels[li] : (a.labels.isEmpty() ? NumberText(v) : QString());
+        if (text.isEmpty()) continue;
+        const QSizeF extent = metrics.boundingRect(QRectF(), Qt::AlignLeft, QString(text).remove(u'\r')).size() / kTextScale;
+        const double along = vertical ? at.y() : at.x();
+        const double half = (vertical ? extent.height() : extent.width()) / 2;
+        if (drawnAny && along - half < lastHi + 6 && along + half > lastLo - 6) continue;
+        drawnAny = true;
+        lastLo = along - half;
+        lastHi = along + half;
         ++labelsDrawn;
         const double w = 400, h = 120;
         QRectF box;
@@ -291,8 +305,10 @@ void DrawAxis(QPainter& p, int which, const AxisDef& a, const QRectF& plot, cons
     }
 }
 
+// Bars inside the plot's clip; their labels (above the tallest bar, they may
+// stand above the plot) in a second pass without it.
 void DrawBars(QPainter& p, const ChartDef* def, const ChartState& c, const QRectF& plot, const AxisDef& y,
-              const TextLook& look) {
+              const TextLook& look, bool labels) {
     size_t n = 0;
     double top = 0;
     for (const BarGroup& g : c.bars) {
@@ -303,7 +319,7 @@ void DrawBars(QPainter& p, const ChartDef* def, const ChartState& c, const QRect
     // The value range is the template's left axis; an axis of no extent scales to the data.
     AxisDef range = y;
     if (range.start == range.end) {
-        range.start = top > 0 ? top : 1;
+        range.start = top > 0 ? top * 1.15 : 1;  // room above the tallest bar for its label
         range.end = 0;
     }
     const Mapper m(plot, AxisDef{}, range);
@@ -318,7 +334,10 @@ void DrawBars(QPainter& p, const ChartDef* def, const ChartState& c, const QRect
             const double x = plot.left() + slot * static_cast<double>(i);
             const double yv = std::clamp(m.Y(g.values[k]), plot.top(), plot.bottom());
             QRectF bar(x + slot * 0.15, std::min(yv, base), slot * 0.7, std::fabs(base - yv));
-            p.fillRect(bar, colour);
+            if (!labels) {
+                p.fillRect(bar, colour);
+                continue;
+            }
             if (g.showLabels && k < static_cast<size_t>(g.labels.size()) && !g.labels[static_cast<qsizetype>(k)].isEmpty())
                 DrawText(p, QRectF(x - slot, bar.top() - 90, slot * 3, 85), g.labels[static_cast<qsizetype>(k)], lt,
                          Qt::AlignHCenter | Qt::AlignBottom);
@@ -406,7 +425,7 @@ void DrawChart(QPainter& p, const Template& t, const Element& e) {
     gridDefault.line = LineForm::Dot;
     for (const SeriesData& sd : c.series) {
         if (sd.kind == 3) {
-            const SeriesStyle st = SeriesStyleOf(def, QStringLiteral("grid"), gridDefault);
+            const SeriesStyle st = SeriesStyleOf(def, QStringLiteral("grid"), gridDefault, false);
             p.setPen(PenOf(st));
             const double y0 = sd.points.empty() ? 0 : sd.points.front().y();
             for (const QPointF& q : sd.points2) {
@@ -414,7 +433,7 @@ void DrawChart(QPainter& p, const Template& t, const Element& e) {
                 p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
             }
         } else if (sd.kind == 2) {
-            const SeriesStyle st = SeriesStyleOf(def, QStringLiteral("ticks"), gridDefault);
+            const SeriesStyle st = SeriesStyleOf(def, QStringLiteral("ticks"), gridDefault, false);
             p.setPen(PenOf(st));
             for (const QPointF& q : sd.points2) {
                 const double x = map.X(q.x());
@@ -425,6 +444,9 @@ void DrawChart(QPainter& p, const Template& t, const Element& e) {
     int lineNo = 0;
     for (const SeriesData& sd : c.series) {
         if (sd.kind == 2 || sd.kind == 3) continue;
+        // Event marks sit just above the value range: they may use the chart's margin.
+        p.save();
+        if (sd.dataKind == 2) p.setClipRect(e.def.rect);
         SeriesStyle fallback;
         fallback.colour = PaletteColour(nullptr, lineNo++);
         const QString key = sd.dataKind == 2 ? QStringLiteral("marks") : QString::number(sd.id);
@@ -438,6 +460,7 @@ void DrawChart(QPainter& p, const Template& t, const Element& e) {
         }
         if (st.marker != Marker::None)
             for (const QPointF& q : line) DrawMarker(p, st.marker, q, st.markerSize, st.colour);
+        p.restore();
     }
     for (const ScatterData& sc : c.scatter) {
         SeriesStyle fallback;
@@ -454,8 +477,9 @@ void DrawChart(QPainter& p, const Template& t, const Element& e) {
         }
         for (const QPointF& v : sc.points) DrawMarker(p, mk, map.MapHeld(v), st.markerSize, st.colour);
     }
-    if (!c.bars.empty()) DrawBars(p, def, c, plot, ay, look);
+    if (!c.bars.empty()) DrawBars(p, def, c, plot, ay, look, false);
     p.restore();
+    if (!c.bars.empty()) DrawBars(p, def, c, plot, ay, look, true);
 
     if (c.pie) DrawPie(p, def, *c.pie, plot, look);
     if (!pieChart)
