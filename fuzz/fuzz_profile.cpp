@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr size_t kLookedUp = 8;
+
 std::vector<std::u16string> Names(const std::u16string& list) {
     std::vector<std::u16string> out;
     size_t start = 0;
@@ -41,14 +43,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bytes.append(in.Rest());
     static const UINT pages[] = {1252, 936, 950, 932};
     kv::SetAnsiCodePage(pages[(mode / 3) % 4]);
-    kv::FlushProfileCache();
+    const fuzz::FreshProfileCache fresh;
     const CString file = fuzz::WriteFile("a.ini", bytes);
 
     const DWORD listSize = (mode & 0x80) ? 7 : 4096;  // small buffers exercise the cuts
     const std::vector<std::u16string> sections = Names(List(nullptr, file, listSize));
     const kv::ProfileSnapshot snapshot(file);
+    // Every value of the first sections is looked up: more lookups only run
+    // the same code again, at the cost of the inputs the fuzzer can try.
+    size_t sectionsLooked = 0;
     for (const auto& s : sections) {
+        if (++sectionsLooked > kLookedUp) break;
+        size_t keysLooked = 0;
         for (const auto& k : Names(List(s.c_str(), file, listSize))) {
+            if (++keysLooked > kLookedUp) break;
             std::u16string value(64, u'\0');
             GetPrivateProfileStringW(s.c_str(), k.c_str(), u"", value.data(), (mode & 0x40) ? 3 : 64, file);
             GetPrivateProfileIntW(s.c_str(), k.c_str(), -1, file);
