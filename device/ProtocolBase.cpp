@@ -395,10 +395,72 @@ bool CProtocolBase::WriteWholeCase(const CString& path, const std::function<bool
 // ---- Steps of the byte-echo families -------------------------------------------
 
 bool CProtocolBase::SendByteExpectEcho(std::uint8_t byte, std::uint8_t expected) {
-    if (!WriteExact(&byte, 1, Way::Down) || !Pause(5))
+    if (!WriteRequest(byte) || !Pause(5))
         return false;
+    return ReadEcho(expected);
+}
+
+bool CProtocolBase::WriteRequest(std::uint8_t byte) {
+    m_answer = Answer::NotAsked;
+    m_answerBytes = 0;
+    return WriteExact(&byte, 1, Way::Down);
+}
+
+bool CProtocolBase::ReadEcho(std::uint8_t expected) {
     std::uint8_t echo = 0;
-    return ReadExact(&echo, 1, Way::Down) && echo == expected;
+    m_answerBytes = 0;
+    if (!ReadExact(&echo, 1, Way::Down)) {
+        m_answer = Answer::NoEcho;
+        return false;
+    }
+    m_answer = echo == expected ? Answer::Echoed : Answer::WrongEcho;
+    return m_answer == Answer::Echoed;
+}
+
+bool CProtocolBase::ReadEchoedBlock(std::uint8_t* block, int size) {
+    m_answer = Answer::Echoed;
+    m_answerBytes = 0;
+    if (size > 0)
+        std::fill(block, block + size, std::uint8_t{0});
+    while (m_answerBytes < size) {
+        if (!ReadExact(block + m_answerBytes, 1, Way::Down))
+            return false;
+        ++m_answerBytes;
+    }
+    return true;
+}
+
+bool CProtocolBase::ResumeAnswer(std::uint8_t expected, std::uint8_t* block, int size) {
+    if (kvdev::TransferCancelled())
+        return false;
+    const Answer answer = m_answer;
+    m_answer = Answer::NotAsked;
+    if (answer != Answer::NoEcho && answer != Answer::Echoed) {
+        DiscardInput(Way::Down);
+        return false;
+    }
+    // The one read the drop would have spent anyway: nothing in it, and the
+    // recorder has not answered at all.
+    std::uint8_t next = 0;
+    if (!ReadExact(&next, 1, Way::Down))
+        return false;
+    int have = m_answerBytes;
+    if (answer == Answer::NoEcho) {
+        if (next != expected) {
+            DiscardInput(Way::Down);
+            return false;
+        }
+        have = 0;
+    } else if (have < size) {
+        block[have++] = next;
+    }
+    for (; have < size; ++have) {
+        if (!ReadExact(block + have, 1, Way::Down)) {
+            DiscardInput(Way::Down);
+            return false;
+        }
+    }
+    return !kvdev::TransferCancelled();
 }
 
 void CProtocolBase::DiscardInput(Way way, int maxBytes) {

@@ -142,6 +142,24 @@ protected:
     // Reads and drops what the recorder still sends (at most maxBytes), so the
     // next request's echo is not taken from an answer that came late.
     void DiscardInput(Way way, int maxBytes = 256);
+    // A request byte written (false when the port refused it), and the echo
+    // read after it: one byte, true when it is `expected`. What came is kept
+    // for ResumeAnswer.
+    bool WriteRequest(std::uint8_t byte);
+    bool ReadEcho(std::uint8_t expected);
+    // The block after a good echo, `size` single bytes into `block` (what did
+    // not come is zero); how many came is kept for ResumeAnswer.
+    bool ReadEchoedBlock(std::uint8_t* block, int size);
+    // After a request whose answer stopped short (no echo in its read time, or
+    // the block broke off): a recorder that is only slow is still answering,
+    // and asking again would make it answer with its next block, losing this
+    // one. So the answer is taken up where it stopped: one more read time for
+    // the next byte; when it comes (and is the echo, where the echo was
+    // missing) the rest of the block follows into `block` and is kept (true).
+    // A line that stays quiet needs nothing dropped; anything else (a wrong
+    // echo, an answer that stalls again) is dropped with DiscardInput before
+    // the request may be sent again (false).
+    bool ResumeAnswer(std::uint8_t expected, std::uint8_t* block, int size);
     // Sends `count` bytes one at a time, each acknowledged by the byte `ack`
     // within ten reads with a pause of ackWaitMs after each wrong or missing
     // one; the bar follows the bytes sent. False when a byte was not
@@ -166,5 +184,11 @@ protected:
     // a download that fails leaves no partial case. False when the folder
     // cannot be made, a writer fails or the file cannot be moved.
     static bool SaveCaseWhole(const CString& path, const std::function<bool(const CString& file)>& write);
+
+private:
+    // How far the answer to the last byte-echo request came.
+    enum class Answer { NotAsked, NoEcho, WrongEcho, Echoed };
+    Answer m_answer = Answer::NotAsked;
+    int m_answerBytes = 0;  // bytes of the block after the echo
 };
 

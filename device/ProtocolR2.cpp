@@ -37,15 +37,21 @@ CProtocolR2::CProtocolR2(const Traits& traits) : m_traits(traits) {}
 
 bool CProtocolR2::Exchange(std::uint8_t request) { return SendByteExpectEcho(request, request); }
 
-void CProtocolR2::Resync() { DiscardInput(Way::Down); }
+bool CProtocolR2::Resync() {
+    const std::uint8_t request = m_buffer[0];
+    const std::uint8_t asked = request == 0 ? r2::kHeaderRequest : request;
+    const size_t size = request == 0 ? r2::kHeaderSize : r2::kReadingSize;
+    return ResumeAnswer(asked, m_buffer + 1, static_cast<int>(size));
+}
 
 bool CProtocolR2::ReadPacket() {
     const std::uint8_t request = m_buffer[0];
+    // R2 sends its header unasked, right after the open's echo.
     if (request == 0 && m_traits.headerAttempts == 0)
-        return ReadExact(m_buffer + 1, static_cast<int>(r2::kHeaderSize), Way::Down, 1);
+        return ReadEchoedBlock(m_buffer + 1, static_cast<int>(r2::kHeaderSize));
     const std::uint8_t asked = request == 0 ? r2::kHeaderRequest : request;
     const size_t size = request == 0 ? r2::kHeaderSize : r2::kReadingSize;
-    return Exchange(asked) && ReadExact(m_buffer + 1, static_cast<int>(size), Way::Down, 1);
+    return Exchange(asked) && ReadEchoedBlock(m_buffer + 1, static_cast<int>(size));
 }
 
 bool CProtocolR2::ParsePacket() {
@@ -93,13 +99,12 @@ bool CProtocolR2::ReadHeader() {
     const int attempts = m_traits.headerAttempts == 0 ? 1 : m_traits.headerAttempts;
     for (int a = 0; a < attempts; ++a) {
         std::memset(m_buffer, 0, sizeof m_buffer);
-        if (ReadPacket()) {
+        if (ReadPacket() || (!kvdev::TransferCancelled() && Resync())) {
             ParsePacket();
             return true;
         }
         if (kvdev::TransferCancelled())
             return false;
-        Resync();
     }
     return false;
 }
@@ -115,12 +120,9 @@ bool CProtocolR2::ReadReadings() {
                 std::memset(m_buffer, 0, sizeof m_buffer);
                 m_buffer[0] = r2::kReadingRequest;
             }
-            got = ReadPacket();
-            if (!got) {
-                if (kvdev::TransferCancelled())
-                    return false;
-                Resync();
-            }
+            got = ReadPacket() || (!kvdev::TransferCancelled() && Resync());
+            if (!got && kvdev::TransferCancelled())
+                return false;
         }
         if (!got)
             return false;

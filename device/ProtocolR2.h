@@ -60,7 +60,9 @@ protected:
 private:
     bool ReadHeader();
     bool ReadReadings();
-    // Drops what the recorder sent after a failed exchange, so that the next
-    // request's echo is not taken from the tail of an answer that came late.
-    void Resync();
+    // After a failed exchange: the answer of a slow recorder taken up where
+    // it stopped (true: the buffer holds it), else what the recorder sent
+    // dropped, so that the next request's echo is not taken from the tail of
+    // an answer that came late.
+    bool Resync();
 };

@@ -25,8 +25,7 @@ const CProtocolR2::Traits& R2XTraits() {
 CProtocolR2X::CProtocolR2X() : CProtocolR2(R2XTraits()) {}
 
 bool CProtocolR2X::SendExpectEcho(std::uint8_t byte, std::uint8_t expected) {
-    std::uint8_t echo = 0;
-    const bool ok = WriteExact(&byte, 1, Way::Down) && ReadExact(&echo, 1, Way::Down) && echo == expected;
+    const bool ok = WriteRequest(byte) && ReadEcho(expected);
     if (!ok)
         Pause(500);
     return ok;

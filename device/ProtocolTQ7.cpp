@@ -39,7 +39,15 @@ bool CProtocolTQ7::ReadPacket() {
     const size_t size = tq7::BlockSize(request);
     if (size == 0)
         return true;
-    return SendByteExpectEcho(request, request) && ReadExact(m_buffer + 1, static_cast<int>(size), Way::Down, 1);
+    return SendByteExpectEcho(request, request) && ReadEchoedBlock(m_buffer + 1, static_cast<int>(size));
+}
+
+bool CProtocolTQ7::ReadPacketOrLate() {
+    if (ReadPacket())
+        return true;
+    const std::uint8_t request = m_buffer[0];
+    return !kvdev::TransferCancelled() &&
+           ResumeAnswer(request, m_buffer + 1, static_cast<int>(tq7::BlockSize(request)));
 }
 
 bool CProtocolTQ7::ParseHeader() {
@@ -107,12 +115,9 @@ bool CProtocolTQ7::RequestBlocks(std::uint8_t request, int count, int& done) {
         for (int a = 0; a < kAttempts && !got; ++a) {
             std::memset(m_buffer, 0, sizeof m_buffer);
             m_buffer[0] = request;
-            got = ReadPacket();
-            if (!got) {
-                if (kvdev::TransferCancelled())
-                    return false;
-                DiscardInput(Way::Down);
-            }
+            got = ReadPacketOrLate();
+            if (!got && kvdev::TransferCancelled())
+                return false;
         }
         if (!got)
             return false;
@@ -137,7 +142,7 @@ int CProtocolTQ7::Download(int mode) {
 
         std::memset(m_buffer, 0, sizeof m_buffer);
         m_buffer[0] = bp ? tq7::kHeaderBloodPressure : tq7::kHeaderMonitoring;
-        if (!ReadPacket()) {
+        if (!ReadPacketOrLate()) {
             FailTransfer(FailureText(u"Global Setting", u"IDS_MSG_ERROR"));
             return 0;
         }

@@ -36,6 +36,9 @@ public:
     const std::uint8_t* Buffer() const { return m_buffer; }
 
 private:
+    // ReadPacket, and after a failure the answer of a slow recorder taken up
+    // where it stopped (else what came dropped); false when neither got it.
+    bool ReadPacketOrLate();
     bool RequestBlocks(std::uint8_t request, int count, int& done);
     void ApplyMode();
 

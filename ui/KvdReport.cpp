@@ -2,6 +2,7 @@
 // settings and the view's controls, writes the exchange files and hands over
 // to the outside report program.
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -14,6 +15,9 @@
 #include <filesystem>
 #include <string>
 
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
 #include "controller/DeviceController.h"
 #include "casefile/ReportData.h"
 #include "casefile/ReportExchange.h"
@@ -25,6 +29,7 @@
 #include "config/TextConvert.h"
 #include "platform/Debug.h"
 #include "platform/MessageBox.h"
+#include "platform/gui/App.h"
 #include "ui/KvdView.h"
 
 extern char** environ;
@@ -575,9 +580,48 @@ bool CKvdView::StartReportProgram(const CString& appDir, const std::vector<CStri
     const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return false;
-    // Nothing waits for the report program; this only reaps it when it ends.
-    std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
+    WatchReportProgram(pid);
     return true;
+}
+
+namespace {
+
+// The main window was hidden for the report program; it comes back when that
+// program ends, whichever way it ends.
+void ShowMainWindowAgain() {
+    CWnd* main = AfxGetMainWnd();
+    if (!main || !main->IsWindow()) return;
+    main->ShowWindow(SW_SHOW);
+    if (QWidget* w = main->GetQWidget()) {
+        w->raise();
+        w->activateWindow();
+    }
+}
+
+}  // namespace
+
+// Nothing blocks on the report program: the UI thread hears of its end through
+// a process descriptor; where the system has none, a thread waits for it and
+// hands the end over to the UI thread.
+void CKvdView::WatchReportProgram(int pid) {
+    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (fd >= 0 && QCoreApplication::instance()) {
+        auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, QCoreApplication::instance());
+        QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier, fd, pid] {
+            notifier->setEnabled(false);
+            ::waitpid(pid, nullptr, 0);  // it has ended: this only collects its status
+            ::close(fd);
+            notifier->deleteLater();
+            ShowMainWindowAgain();
+        });
+        return;
+    }
+    if (fd >= 0) ::close(fd);
+    std::thread([pid] {
+        ::waitpid(pid, nullptr, 0);
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, [] { ShowMainWindowAgain(); }, Qt::QueuedConnection);
+    }).detach();
 }
 
 void CKvdView::OnReport() {

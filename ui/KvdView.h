@@ -80,8 +80,10 @@ public:
     int FillSpO2Page(ReportSpO2Data& p);
     BOOL SaveReportFiles(ReportData r, const CString& folder);
     // Starts the report program with its arguments; false when it is not
-    // in the program folder or could not be started.
+    // in the program folder or could not be started. The main window, which
+    // the command hides, is shown again when the program ends.
     virtual bool StartReportProgram(const CString& appDir, const std::vector<CString>& args);
+    static void WatchReportProgram(int pid);
 
     // Chart kinds and controls.
     void OnShowTrend();

@@ -164,6 +164,8 @@ TEST(ByteEchoFaults, LateAndMissingEchoesAreOutlasted) {
     } rows[] = {
         {"R2 late echoes within the read time", r2sim::Variant::R2, {.echoDelayMs = 60}},
         {"R2 one echo after the read gave up", r2sim::Variant::R2, {.lateEchoAt = 2, .lateEchoMs = 400}},
+        {"R2 one echo while the leftovers are dropped", r2sim::Variant::R2, {.lateEchoAt = 2, .lateEchoMs = 250}},
+        {"R2X one echo during the wait after a missed one", r2sim::Variant::R2X, {.lateEchoAt = 1, .lateEchoMs = 300}},
         {"R2 one request never answered", r2sim::Variant::R2, {.ignoreRequestAt = 3}},
         {"R2X one request never answered", r2sim::Variant::R2X, {.ignoreRequestAt = 1}},
         {"R2X two header requests unanswered", r2sim::Variant::R2X, {.ignoreHeaderRequests = 2}},
@@ -192,6 +194,37 @@ TEST(ByteEchoFaults, LateAndMissingEchoesAreOutlasted) {
             EXPECT_EQ(loader->allReadings[i].pulse, opt.recording.readings[i].pulse) << i;
             EXPECT_EQ(loader->allReadings[i].minute, (5 + opt.recording.readings[i].offset) % 60) << i;
         }
+    }
+}
+
+TEST(ByteEchoFaults, TQ7LateEchoesAreOutlasted) {
+    const struct {
+        const char* name;
+        tq7sim::Faults faults;
+    } rows[] = {
+        {"a sample echo while the leftovers are dropped", {.lateEchoAt = 10, .lateEchoMs = 250}},
+        {"a sample echo after the read gave up", {.lateEchoAt = 10, .lateEchoMs = 400}},
+        {"the header echo late", {.lateEchoAt = 0, .lateEchoMs = 250}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Family family(MODEL_TQ7);
+        kvtest::TransferEnv env;
+        tq7sim::Options opt;
+        opt.recording = tq7sim::Recording::Monitoring(3, 40);
+        opt.faults = row.faults;
+        recsim::Simulator sim(std::make_unique<tq7sim::Model>(opt));
+        ASSERT_TRUE(sim.Start()) << sim.Error();
+        CDeviceControllerTQ7 controller;
+        controller.uploadKind = 0;
+        EXPECT_TRUE(Download(sim, controller).result);
+        CDeviceControllerTQ7 loader;
+        loader.SetCasePath(env.CasePath("2603072130.kvc"));
+        ASSERT_TRUE(loader.LoadCase());
+        EXPECT_EQ(loader.allReadings.size(), 3u);
+        ASSERT_EQ(loader.spo2Samples.size(), 40u);
+        for (size_t i = 0; i < 40; ++i)
+            EXPECT_EQ(loader.spo2Samples[i].seconds, opt.recording.samples[i].number) << i;
     }
 }
 

@@ -137,7 +137,7 @@ std::vector<Use> KeysOfTheSources() {
     std::vector<Use> uses;
     const fs::path root = KORVELD_SOURCE_DIR;
     const std::regex key("^IDS_[A-Za-z0-9_]+(%d)?$");
-    for (const char* dir : {"app", "casefile", "charts", "config", "device", "ui", "res", "platform"}) {
+    for (const char* dir : {"app", "casefile", "charts", "config", "device", "ui", "res", "platform", "sheetview"}) {
         if (!fs::exists(root / dir)) continue;
         for (const auto& e : fs::recursive_directory_iterator(root / dir)) {
             const auto ext = e.path().extension();

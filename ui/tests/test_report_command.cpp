@@ -3,6 +3,8 @@
 // program start and the messages when something is missing.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -10,8 +12,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <chrono>
 #include <iterator>
 #include <set>
+#include <thread>
 
 #include "controller/DeviceController.h"
 #include "casefile/dialogs/OpenDataDlg.h"
@@ -21,6 +25,7 @@
 #include "config/IniFile.h"
 #include "config/Language.h"
 #include "config/SpO2Criteria.h"
+#include "platform/gui/App.h"
 #include "platform/gui/ModalDriver.h"
 #include "ui/KvdDoc.h"
 #include "ui/KvdView.h"
@@ -238,6 +243,91 @@ TEST_F(ReportCommandTest, MissingOrNonExecutableProgramIsReported) {
     driver.ExpectMessageBox(g_Language.Translate(u"Report", u"IDS_REPORT_PROGRAM_MISSING"));
     view.OnReport();
     EXPECT_TRUE(fs::exists(dir / "KvdStart" / "1.rp")) << "the files are written before the start";
+}
+
+namespace {
+
+// Pumps the UI thread's events until `done` holds or ten seconds have gone.
+template <class F>
+bool PumpUntil(F done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        kv::ProcessPendingEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+}  // namespace
+
+// The report program runs from the program folder with the main window's
+// handle; the main window is hidden while it runs and comes back when it ends.
+TEST_F(ReportCommandTest, MainWindowComesBackWhenTheReportProgramEnds) {
+    CWinApp app{u"Korveld"};
+    CWnd main;
+    ASSERT_TRUE(main.Create(nullptr, u"main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 100), nullptr, 0));
+    app.m_pMainWnd = &main;
+    main.ShowWindow(SW_SHOW);
+    struct Forget {
+        CWinApp& a;
+        ~Forget() { a.m_pMainWnd = nullptr; }
+    } forget{app};
+
+    CKvdDoc doc;
+    ReportView view;
+    view.passThrough = true;
+    OpenCase(view, doc);
+    OnlyPages({1});
+    // Holds until the test lets it end, so the hidden window can be seen.
+    const fs::path release = dir / "release";
+    {
+        std::ofstream script(dir / "Sheetview");
+        script << "#!/bin/sh\n"
+               << "pwd > ran-in\n"
+               << "echo \"$#:$1\" > ran-with\n"
+               << "while [ ! -e release ]; do sleep 0.02; done\n";
+    }
+    ::chmod((dir / "Sheetview").c_str(), 0755);
+
+    view.OnReport();
+    EXPECT_FALSE(main.IsWindowVisible()) << "hidden while the report program runs";
+    ASSERT_TRUE(PumpUntil([&] { return fs::exists(dir / "ran-with"); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    kv::ProcessPendingEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(main.IsWindowVisible()) << "still hidden: the program has not ended";
+    std::string args;
+    { std::ifstream in(dir / "ran-with"); std::getline(in, args); }
+    EXPECT_EQ(args, "1:" + std::to_string(reinterpret_cast<intptr_t>(main.GetSafeHwnd())));
+    std::string cwd;
+    { std::ifstream in(dir / "ran-in"); std::getline(in, cwd); }
+    EXPECT_EQ(fs::canonical(cwd), fs::canonical(dir));
+
+    std::ofstream(release) << "";
+    EXPECT_TRUE(PumpUntil([&] { return main.IsWindowVisible() != FALSE; })) << "shown again after the end";
+}
+
+TEST_F(ReportCommandTest, MainWindowStaysVisibleWhenTheReportProgramCannotStart) {
+    CWinApp app{u"Korveld"};
+    CWnd main;
+    ASSERT_TRUE(main.Create(nullptr, u"main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 100), nullptr, 0));
+    app.m_pMainWnd = &main;
+    main.ShowWindow(SW_SHOW);
+    struct Forget {
+        CWinApp& a;
+        ~Forget() { a.m_pMainWnd = nullptr; }
+    } forget{app};
+
+    CKvdDoc doc;
+    ReportView view;
+    view.passThrough = true;
+    OpenCase(view, doc);
+    OnlyPages({1});
+    driver.ExpectMessageBox(g_Language.Translate(u"Report", u"IDS_REPORT_PROGRAM_MISSING"));
+    view.OnReport();
+    EXPECT_TRUE(main.IsWindowVisible());
 }
 
 namespace {
