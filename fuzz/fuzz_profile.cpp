@@ -2,6 +2,7 @@
 // number, take a snapshot, then write, delete and read again. The first input
 // byte picks how the file starts (as it is, UTF-16LE with its mark, UTF-8 with
 // its mark), so every decoder sees the bytes.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,10 +27,12 @@ std::vector<std::u16string> Names(const std::u16string& list) {
     return out;
 }
 
+// Into one buffer for the whole process (the list ends with its extra NUL):
+// a fresh 4096-unit buffer per call cost more than the lookups.
 std::u16string List(const char16_t* section, const CString& file, DWORD size) {
-    std::u16string buf(size, u'\0');
-    GetPrivateProfileStringW(section, nullptr, u"", buf.data(), size, file);
-    return buf;
+    static std::u16string buf(4096, u'\0');
+    const DWORD n = GetPrivateProfileStringW(section, nullptr, u"", buf.data(), size, file);
+    return buf.substr(0, std::min<size_t>(n + 2, size));
 }
 
 }  // namespace
