@@ -1,5 +1,6 @@
 #include "casefile/CaseFormat.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "config/Build.h"
@@ -8,29 +9,45 @@ namespace kv::casefmt {
 
 namespace {
 
-int HexDigit(char16_t c) {
-    if (c >= u'0' && c <= u'9') return c - u'0';
-    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-    return -1;
+// The value of each hex digit, -1 for every other 7-bit unit.
+constexpr struct HexTable {
+    signed char v[128];
+    constexpr HexTable() : v() {
+        for (int c = 0; c < 128; ++c)
+            v[c] = c >= '0' && c <= '9' ? static_cast<signed char>(c - '0')
+                   : c >= 'A' && c <= 'F' ? static_cast<signed char>(c - 'A' + 10)
+                   : c >= 'a' && c <= 'f' ? static_cast<signed char>(c - 'a' + 10)
+                                          : static_cast<signed char>(-1);
+    }
+} kHex;
+
+inline int HexDigit(char16_t c) { return c < 128 ? kHex.v[c] : -1; }
+
+// The unit at i, '\0' past the end (as CString::GetAt gives it).
+inline char16_t At(std::u16string_view s, int i) {
+    return i >= 0 && static_cast<size_t>(i) < s.size() ? s[static_cast<size_t>(i)] : u'\0';
 }
 
 // Short-line field: every non-hex character (or a position past the end)
 // counts as the digit 0.
-uint32_t HexEach(const CString& s, int pos, int width) {
+uint32_t HexEach(std::u16string_view s, int pos, int width) {
     uint32_t v = 0;
-    for (int i = 0; i < width; ++i) {
-        const int d = HexDigit(s.GetAt(pos + i));
+    const size_t first = static_cast<size_t>(pos);
+    for (size_t i = first; i < first + static_cast<size_t>(width); ++i) {
+        const int d = i < s.size() ? HexDigit(s[i]) : 0;
         v = v * 16 + static_cast<uint32_t>(d < 0 ? 0 : d);
     }
     return v;
 }
 
-// Long-line field: read up to the first non-hex character.
-uint32_t HexLeading(const CString& s, int pos, int width) {
+// Long-line field: read up to the first non-hex character (the end of the
+// line is one).
+uint32_t HexLeading(std::u16string_view s, int pos, int width) {
     uint32_t v = 0;
-    for (int i = 0; i < width; ++i) {
-        const int d = HexDigit(s.GetAt(pos + i));
+    const size_t first = static_cast<size_t>(pos);
+    const size_t end = std::min(s.size(), first + static_cast<size_t>(width));
+    for (size_t i = first; i < end; ++i) {
+        const int d = HexDigit(s[i]);
         if (d < 0) break;
         v = v * 16 + static_cast<uint32_t>(d);
     }
@@ -100,8 +117,10 @@ CString CommentKey(int i) {
     return k;
 }
 
-LineKind LineKindOf(const CString& line) {
-    const int len = line.GetLength();
+LineKind LineKindOf(const CString& line) { return LineKindOf(std::u16string_view(line.str())); }
+
+LineKind LineKindOf(std::u16string_view line) {
+    const size_t len = line.size();
     if (len == kLongLineLength) return LineKind::Long;
     if (len >= 24 && len <= kShortLineLength) return LineKind::Short;
     return LineKind::None;
@@ -199,32 +218,38 @@ CString FormatShortLineTQ7(const BpReading& r, bool bpModeFlag) {
 }
 
 BpReading ParseShortLine(const CString& line, const CString& comment, int index, OffsetCoding coding) {
+    BpReading r = ParseShortLine(std::u16string_view(line.str()), index, coding);
+    if (!line.IsEmpty()) r.comment = comment;
+    return r;
+}
+
+BpReading ParseShortLine(std::u16string_view line, int index, OffsetCoding coding) {
     BpReading r;
     r.index = index;
-    if (line.IsEmpty()) return r;
+    if (line.empty()) return r;
     r.systolic = static_cast<int32_t>(HexEach(line, 2, 4));
     r.diastolic = static_cast<int32_t>(HexEach(line, 6, 2));
     r.pulse = static_cast<int32_t>(HexEach(line, 8, 2));
     r.mean = static_cast<int32_t>(HexEach(line, 10, 2));
     r.errorCode = static_cast<int32_t>(HexEach(line, 16, 2));
-    const char16_t m = line.GetAt(18);
+    const char16_t m = At(line, 18);
     r.marker = m == u'1' ? 1 : m == u'2' ? 2 : 0;
 
     if (coding == OffsetCoding::Decimal) {
         char16_t c[7];
-        for (int i = 0; i < 7; ++i) c[i] = line.GetAt(kOffsetPos[i]);
+        for (int i = 0; i < 7; ++i) c[i] = At(line, kOffsetPos[i]);
         r.offsetMinutes = SignedDecimal(c, 7);
     } else {
         uint32_t v = 0;
         for (int i = 0; i < 6; ++i) {
-            const int d = HexDigit(line.GetAt(kOffsetPos[i]));
+            const int d = HexDigit(At(line, kOffsetPos[i]));
             v = v * 16 + static_cast<uint32_t>(d < 0 ? 0 : d);
         }
-        const bool negative = line.GetLength() > 24 && line.GetAt(24) == u'1';
+        const bool negative = line.size() > 24 && At(line, 24) == u'1';
         r.offsetMinutes = negative ? -static_cast<int32_t>(v) : static_cast<int32_t>(v);
     }
 
-    const char16_t flag = line.GetAt(ExclusionPos(LineKind::Short));
+    const char16_t flag = At(line, ExclusionPos(LineKind::Short));
     if (flag != u'0' && flag != u'\0') {
         r.included = 0;
     } else {
@@ -232,14 +257,48 @@ BpReading ParseShortLine(const CString& line, const CString& comment, int index,
                                r.diastolic < 400 && r.mean < 400;
         r.included = plausible ? 1 : 0;
     }
-    r.comment = comment;
     return r;
 }
 
 BpReading ParseLongLine(const CString& line, const CString& comment, int index) {
+    BpReading r = ParseLongLine(std::u16string_view(line.str()), index);
+    if (!line.IsEmpty()) r.comment = comment;
+    return r;
+}
+
+// A long-line field of a line known to hold it: up to the first non-hex unit.
+template <int Width>
+inline uint32_t HexField(const char16_t* p) {
+    uint32_t v = 0;
+    for (int i = 0; i < Width; ++i) {
+        const int d = HexDigit(p[i]);
+        if (d < 0) break;
+        v = v * 16 + static_cast<uint32_t>(d);
+    }
+    return v;
+}
+
+BpReading ParseLongLine(std::u16string_view line, int index) {
     BpReading r;
     r.index = index;
-    if (line.IsEmpty()) return r;
+    if (line.empty()) return r;
+    if (line.size() >= static_cast<size_t>(kLongLineLength)) {
+        const char16_t* p = line.data();
+        r.year = static_cast<int32_t>(HexField<4>(p));
+        r.month = static_cast<int32_t>(HexField<2>(p + 4));
+        r.day = static_cast<int32_t>(HexField<2>(p + 6));
+        r.hour = static_cast<int32_t>(HexField<2>(p + 8));
+        r.minute = static_cast<int32_t>(HexField<2>(p + 10));
+        r.systolic = static_cast<int32_t>(HexField<4>(p + 14));
+        r.diastolic = static_cast<int32_t>(HexField<4>(p + 18));
+        r.mean = static_cast<int32_t>(HexField<4>(p + 22));
+        r.pulse = static_cast<int32_t>(HexField<4>(p + 26));
+        r.deviceValue = static_cast<int32_t>(HexField<4>(p + 30));
+        r.errorCode = static_cast<int32_t>(HexField<4>(p + 34));
+        r.marker = static_cast<int32_t>(HexField<4>(p + 38));
+        r.included = p[ExclusionPos(LineKind::Long)] == u'0' ? 1 : 0;
+        return r;
+    }
     r.year = static_cast<int32_t>(HexLeading(line, 0, 4));
     r.month = static_cast<int32_t>(HexLeading(line, 4, 2));
     r.day = static_cast<int32_t>(HexLeading(line, 6, 2));
@@ -252,12 +311,12 @@ BpReading ParseLongLine(const CString& line, const CString& comment, int index) 
     r.deviceValue = static_cast<int32_t>(HexLeading(line, 30, 4));
     r.errorCode = static_cast<int32_t>(HexLeading(line, 34, 4));
     r.marker = static_cast<int32_t>(HexLeading(line, 38, 4));
-    r.included = line.GetAt(ExclusionPos(LineKind::Long)) == u'0' ? 1 : 0;
-    r.comment = comment;
+    r.included = At(line, ExclusionPos(LineKind::Long)) == u'0' ? 1 : 0;
     return r;
 }
 
-uint32_t ShortLineLowOffset(const CString& line) { return HexLeading(line, 12, 4); }
+uint32_t ShortLineLowOffset(const CString& line) { return HexLeading(line.str(), 12, 4); }
+uint32_t ShortLineLowOffset(std::u16string_view line) { return HexLeading(line, 12, 4); }
 
 std::u16string FormatSpO2Group(const SpO2Sample& s) {
     char group[16];
@@ -267,6 +326,10 @@ std::u16string FormatSpO2Group(const SpO2Sample& s) {
 }
 
 void ParseSpO2Group(const CString& text, int pos, uint32_t& spo2, uint32_t& pulse, uint32_t& seconds) {
+    ParseSpO2Group(std::u16string_view(text.str()), pos, spo2, pulse, seconds);
+}
+
+void ParseSpO2Group(std::u16string_view text, int pos, uint32_t& spo2, uint32_t& pulse, uint32_t& seconds) {
     spo2 = HexLeading(text, pos, 2);
     pulse = HexLeading(text, pos + 2, 2);
     seconds = HexLeading(text, pos + 4, 8);

@@ -33,6 +33,7 @@
 //
 // Nothing here does I/O: callers read and write the keys through CIniFile.
 #include <cstdint>
+#include <string_view>
 
 #include "casefile/BpReading.h"
 #include "platform/CString.h"
@@ -155,6 +156,7 @@ inline constexpr int kLongLineLength = 43;
 
 // Short (24 to 26 characters), Long (43) or None (any other length).
 LineKind LineKindOf(const CString& line);
+LineKind LineKindOf(std::u16string_view line);
 // Position of the exclusion digit ('0' included, '1' excluded).
 constexpr int ExclusionPos(LineKind kind) { return kind == LineKind::Long ? 42 : 22; }
 
@@ -186,12 +188,15 @@ CString FormatShortLineTQ7(const BpReading& reading, bool bpModeFlag);
 // values are plausible. The date and time are left 0: the caller adds
 // offsetMinutes to the test start.
 BpReading ParseShortLine(const CString& line, const CString& comment, int index, OffsetCoding coding);
+BpReading ParseShortLine(std::u16string_view line, int index, OffsetCoding coding);  // without a comment
 // Decodes a long line (43 characters); each field reads up to its first
 // non-hex character. offsetMinutes is left 0: the caller derives it.
 BpReading ParseLongLine(const CString& line, const CString& comment, int index);
+BpReading ParseLongLine(std::u16string_view line, int index);  // without a comment
 // The hex number at positions 12-15 of a short line (up to the first non-hex
 // character): the only offset the R2, R2X and TQ7 loaders use.
 uint32_t ShortLineLowOffset(const CString& line);
+uint32_t ShortLineLowOffset(std::u16string_view line);
 
 // ---- SpO2 samples ------------------------------------------------------------------
 
@@ -205,6 +210,7 @@ std::u16string FormatSpO2Group(const SpO2Sample& sample);
 // The sample at text[pos...pos+11], each field read up to its first non-hex
 // character (raw values: the loader clamps them).
 void ParseSpO2Group(const CString& text, int pos, uint32_t& spo2, uint32_t& pulse, uint32_t& seconds);
+void ParseSpO2Group(std::u16string_view text, int pos, uint32_t& spo2, uint32_t& pulse, uint32_t& seconds);
 // The side file of a case path: the text up to and including its last "."
 // followed by "SPO" (".SPO" appended when the path has no ".").
 CString SpO2SidePath(const CString& casePath);

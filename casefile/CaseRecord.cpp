@@ -72,6 +72,28 @@ void ReadSpecialTime(const CCaseIni& ini, const CString& section, const char16_t
     }
 }
 
+// Whether a stored value holds "++", a line break CCaseIni::Unstore restores.
+bool HoldsStoredBreak(std::u16string_view v) {
+    for (size_t i = 1; i < v.size(); ++i)
+        if (v[i] == u'+' && v[i - 1] == u'+') return true;
+    return false;
+}
+
+// A reading's key ("12") or its comment's ("C12") in `buf`, without a string.
+std::u16string_view NumberKey(char16_t (&buf)[16], char16_t prefix, int n) {
+    char16_t digits[12];
+    int d = 0;
+    unsigned v = static_cast<unsigned>(n);
+    do {
+        digits[d++] = static_cast<char16_t>(u'0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    int len = 0;
+    if (prefix != u'\0') buf[len++] = prefix;
+    while (d > 0) buf[len++] = digits[--d];
+    return std::u16string_view(buf, static_cast<size_t>(len));
+}
+
 }  // namespace
 
 bool IsValidReading(const BpReading& r) {
@@ -97,13 +119,17 @@ BpReading CCaseRecord::ParseReadingLine(const CString& line, const CString& comm
 // ---- Loading ---------------------------------------------------------------
 
 BOOL CCaseRecord::LoadCommon(Family family, unsigned extraKeys, int& lineKind) {
+    const CCaseIni ini(casePath);
+    return LoadCommon(ini, family, extraKeys, lineKind);
+}
+
+BOOL CCaseRecord::LoadCommon(const CCaseIni& ini, Family family, unsigned extraKeys, int& lineKind) {
     allReadings.clear();
     if (family != Family::R4) {
         validReadings.clear();
         includedReadings.clear();
     }
 
-    const CCaseIni ini(casePath);
     if (!ini.IsOpen()) return FALSE;
     const CString testCount = ini.Get(kPatient, key::TestCount, kNoString);
     if (testCount == kNoString) return FALSE;
@@ -205,12 +231,25 @@ BOOL CCaseRecord::LoadCommon(Family family, unsigned extraKeys, int& lineKind) {
     const bool fillMissing = count <= fmt::kMaxCaseReadings;
     allReadings.reserve(static_cast<size_t>(std::min(count, fmt::kMaxCaseReadings)));
     if (family == Family::R4) lineKind = -1;
+    const int64_t startSeconds = kv::casetime::ToSeconds(start);
 
+    // The lines are taken as they stand in the file: a string is made only for
+    // a comment, or for a line holding a stored line break.
+    char16_t lineKey[16], commentKey[16];
+    const int testNo = ini.SectionNo(test);
     for (int i = 0; i < count; ++i) {
-        CString line;
-        const bool present = ini.TryGet(test, fmt::ReadingKey(i + 1), line) && !line.IsEmpty();
+        std::u16string_view line;
+        CString unstored;
+        if (ini.FindStored(testNo, NumberKey(lineKey, u'\0', i + 1), line) && HoldsStoredBreak(line)) {
+            unstored = CCaseIni::Unstore(line);
+            line = unstored.str();
+        }
+        const bool present = !line.empty();
         if (!present && !fillMissing) break;  // fewer lines than announced
-        const CString comment = ini.Get(test, fmt::CommentKey(i + 1), CString());
+        std::u16string_view stored;
+        CString comment;
+        if (ini.FindStored(testNo, NumberKey(commentKey, u'C', i + 1), stored) && !stored.empty())
+            comment = CCaseIni::Unstore(stored);
 
         if (!present && (family != Family::R4 || lineKind == 1 || lineKind == 2)) {
             BpReading r;
@@ -230,17 +269,18 @@ BOOL CCaseRecord::LoadCommon(Family family, unsigned extraKeys, int& lineKind) {
                 if (kind != fmt::LineKind::None) lineKind = static_cast<int>(kind);
             }
             if (lineKind == 1) {
-                BpReading r = ParseReadingLine(line, comment, i, 1);
+                BpReading r = fmt::ParseShortLine(line, i, fmt::BuildOffsetCoding());
+                r.comment = std::move(comment);
                 DateTime t;
                 if (!kv::casetime::AddMinutes(start, r.offsetMinutes, t)) break;
                 SetReadingTime(r, t);
                 allReadings.push_back(std::move(r));
             } else if (lineKind == 2) {
-                BpReading r = ParseReadingLine(line, comment, i, 2);
+                BpReading r = fmt::ParseLongLine(line, i);
+                r.comment = std::move(comment);
                 const DateTime t = ReadingTime(r);
                 if (kv::casetime::IsValid(t))
-                    r.offsetMinutes = static_cast<int32_t>(
-                        (kv::casetime::ToSeconds(t) - kv::casetime::ToSeconds(start)) / 60);
+                    r.offsetMinutes = static_cast<int32_t>((kv::casetime::ToSeconds(t) - startSeconds) / 60);
                 allReadings.push_back(std::move(r));
             } else {
                 break;  // a first line of neither layout: not a case this loader reads
@@ -249,10 +289,11 @@ BOOL CCaseRecord::LoadCommon(Family family, unsigned extraKeys, int& lineKind) {
         }
 
         if (family == Family::HV9) {
-            OutputDebugStringW(line);
+            OutputDebugStringW(CString(line));
             OutputDebugStringW(comment);
         }
-        BpReading r = ParseReadingLine(line, comment, i, 1);
+        BpReading r = fmt::ParseShortLine(line, i, fmt::BuildOffsetCoding());
+        r.comment = std::move(comment);
         DateTime t;
         if (family == Family::HV9) {
             if (kv::casetime::AddMinutes(start, r.offsetMinutes, t)) {
@@ -329,14 +370,25 @@ BOOL CCaseRecord::SaveCommon(bool withSleepTimes, int flagPosition) {
 
 bool CCaseRecord::LoadSpO2() {
     const CCaseIni ini(casePath);
+    return LoadSpO2(ini);
+}
+
+bool CCaseRecord::LoadSpO2(const CCaseIni& ini) {
     header.SpO2DataCount = ini.GetInt(kSpO2, key::DataCount, 0);
     header.SecBegin = ini.GetInt(kSpO2, key::SecBegin, 0);
-    CString text = ini.Get(kSpO2, key::DataPack, CString());
+    // The samples are read where they stand in the file, unless the value
+    // holds a stored line break or they are in the side file.
+    std::u16string_view text;
+    CString owned;
+    if (ini.FindStored(kSpO2, key::DataPack, text) && HoldsStoredBreak(text)) {
+        owned = CCaseIni::Unstore(text);
+        text = owned.str();
+    }
     const int count = header.SpO2DataCount;
     if (count < 0) return false;
     const int64_t needed = static_cast<int64_t>(count) * fmt::kSpO2GroupLength;
 
-    if (text == fmt::kSpO2InSideFile && count > 0) {
+    if (text == std::u16string_view(fmt::kSpO2InSideFile) && count > 0) {
         // Read only as much of the side file as the samples need; a shorter
         // (truncated) file gives the complete samples it holds.
         std::ifstream f(kv::ResolvePathCase(fmt::SpO2SidePath(casePath)).ToUtf8(), std::ios::binary);
@@ -352,12 +404,13 @@ bool CCaseRecord::LoadSpO2() {
         for (size_t i = 0; i < chars.size(); ++i)
             chars[i] = static_cast<char16_t>(static_cast<unsigned char>(raw[2 * i]) |
                                               (static_cast<unsigned char>(raw[2 * i + 1]) << 8));
-        text = CString(std::move(chars));
+        owned = CString(std::move(chars));
+        text = owned.str();
     }
 
-    if (!text.IsEmpty()) {
+    if (!text.empty()) {
         // The complete samples present; a cut-off last group is no sample.
-        const int present = static_cast<int>(std::min<int64_t>(count, text.GetLength() / fmt::kSpO2GroupLength));
+        const int present = static_cast<int>(std::min<int64_t>(count, static_cast<int64_t>(text.size()) / fmt::kSpO2GroupLength));
         spo2Samples.reserve(static_cast<size_t>(present));
         int64_t previous = 0;
         for (int i = 0; i < present; ++i) {

@@ -15,6 +15,7 @@
 #include "platform/CString.h"
 #include "platform/DateTime.h"
 
+class CCaseIni;
 struct SpO2Criteria;
 struct PRCriteria;
 
@@ -83,9 +84,12 @@ protected:
     // Schedule keys a family reads beyond the common ones.
     enum : unsigned { KEYS_SPECIAL = 1, KEYS_AUTO = 2, KEYS_DISPLAY = 4, KEYS_ALARMS = 8 };
     BOOL LoadCommon(Family family, unsigned extraKeys, int& lineKind);
+    // The same from a file already open, for a loader that reads more of it.
+    BOOL LoadCommon(const CCaseIni& ini, Family family, unsigned extraKeys, int& lineKind);
     BOOL SaveCommon(bool withSleepTimes, int flagPosition);
     // The "SPO2 DATA" section (and side file) into spo2Samples and the header.
     bool LoadSpO2();
+    bool LoadSpO2(const CCaseIni& ini);
 };
 
 // Plausible values (1..399, systolic > mean > diastolic) at a calendar date-time.

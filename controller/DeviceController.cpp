@@ -1,6 +1,7 @@
 #include "controller/DeviceController.h"
 
 #include "casefile/CaseFormat.h"
+#include "casefile/CaseIni.h"
 #include "config/Build.h"
 #include "device/DevicePort.h"
 #include "device/DeviceProbe.h"
@@ -120,11 +121,12 @@ BOOL CDeviceControllerHV9::Probe() { return protocol && protocol->Probe() != 0 ?
 BOOL CDeviceControllerTQ7::LoadCase() {
     int unused = 0;
     spo2Samples.clear();
-    if (!LoadCommon(Family::R2Like, KEYS_SPECIAL | KEYS_AUTO, unused)) {
+    const CCaseIni ini(casePath);  // one read of the file for both parts
+    if (!LoadCommon(ini, Family::R2Like, KEYS_SPECIAL | KEYS_AUTO, unused)) {
         allReadings.clear();
         return FALSE;
     }
-    return LoadSpO2() ? TRUE : FALSE;
+    return LoadSpO2(ini) ? TRUE : FALSE;
 }
 BOOL CDeviceControllerTQ7::SaveReadings() { return SaveCommon(true, kShortExclusion); }
 

@@ -6,6 +6,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -15,6 +16,10 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/CodePage.h"
 #include "platform/Files.h"
@@ -159,17 +164,24 @@ std::u16string Serialize(const Doc& doc) {
     return out;
 }
 
-bool ReadAll(int fd, std::string& bytes) {
-    bytes.clear();
-    char buf[65536];
+// The file's bytes, read straight into `bytes` (sized for `expected` bytes,
+// the size the file had when opened; it may still grow while we read).
+bool ReadAll(int fd, std::string& bytes, size_t expected = 0) {
+    size_t used = 0;
+    bytes.resize(std::max<size_t>(expected + 1, 4096));
     for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (used == bytes.size()) bytes.resize(bytes.size() * 2);
+        ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
         if (n < 0) {
             if (errno == EINTR) continue;
+            bytes.resize(used);
             return false;
         }
-        if (n == 0) return true;
-        bytes.append(buf, static_cast<size_t>(n));
+        if (n == 0) {
+            bytes.resize(used);
+            return true;
+        }
+        used += static_cast<size_t>(n);
     }
 }
 
@@ -264,6 +276,30 @@ void Remember(const std::string& path, const Stamp& st, std::shared_ptr<Doc> doc
     g_cachedBytes += bytes;
 }
 
+enum class ReadResult { Stable, Changing, Failed };
+
+// Reads the whole file, then makes sure it did not change while we read it; a
+// file that keeps changing is taken as last read (Changing), and then not
+// worth keeping a parsed copy of.
+ReadResult ReadConsistently(const std::string& path, UINT cp, std::string& bytes, Stamp& stamp) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) break;
+        struct stat before {}, after {};
+        bool ok = ::fstat(fd, &before) == 0 &&
+                  ReadAll(fd, bytes, before.st_size > 0 ? static_cast<size_t>(before.st_size) : 0) &&
+                  ::fstat(fd, &after) == 0;
+        ::close(fd);
+        if (!ok) break;
+        Stamp sb = StampOf(before, cp), sa = StampOf(after, cp);
+        bool stable = sb == sa && static_cast<off_t>(bytes.size()) == sa.size;
+        if (!stable && attempt < 2) continue;
+        stamp = sa;
+        return stable ? ReadResult::Stable : ReadResult::Changing;
+    }
+    return ReadResult::Failed;
+}
+
 // The parsed file (caller holds g_mutex). A missing file gives an empty
 // document; so does one that exists but cannot be read, and then `readable` is
 // false so that no write replaces a file it never saw.
@@ -289,27 +325,18 @@ std::shared_ptr<Doc> Load(const Located& where, bool& readable) {
         it->second.lastUse = ++g_useClock;
         return it->second.doc;
     }
-    // Read, then make sure the file did not change while we read it; a file that
-    // keeps changing is taken as last read, without keeping the parsed copy.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) break;
-        struct stat before {}, after {};
-        std::string bytes;
-        bool ok = ::fstat(fd, &before) == 0 && ReadAll(fd, bytes) && ::fstat(fd, &after) == 0;
-        ::close(fd);
-        if (!ok) break;
-        Stamp sb = StampOf(before, cp), sa = StampOf(after, cp);
-        bool stable = sb == sa && static_cast<off_t>(bytes.size()) == sa.size;
-        if (!stable && attempt < 2) continue;
-        auto doc = std::make_shared<Doc>();
-        ParseInto(*doc, DecodeFile(bytes, doc->encoding, cp));
-        if (stable) Remember(path, sa, doc);
-        else Forget(path);
-        return doc;
+    std::string bytes;
+    Stamp read;
+    const ReadResult r = ReadConsistently(path, cp, bytes, read);
+    if (r == ReadResult::Failed) {
+        readable = false;
+        return empty();
     }
-    readable = false;
-    return empty();
+    auto doc = std::make_shared<Doc>();
+    ParseInto(*doc, DecodeFile(bytes, doc->encoding, cp));
+    if (r == ReadResult::Stable) Remember(path, read, doc);
+    else Forget(path);
+    return doc;
 }
 
 bool WriteFully(int fd, const std::string& bytes) {
@@ -782,6 +809,275 @@ ProfileSnapshot::ProfileSnapshot(const CString& fileName, size_t headBytes) {
     auto doc = std::make_shared<Doc>();
     ParseInto(*doc, DecodeFile(bytes, doc->encoding, kv::GetAnsiCodePage()));
     m_doc = std::move(doc);
+}
+
+namespace {
+
+// FoldCase, without the call for the ASCII letters every key of a case has.
+inline char16_t FoldUnit(char16_t c) {
+    if (c < 0x80) return static_cast<unsigned>(c - u'A') < 26u ? static_cast<char16_t>(c | 0x20) : c;
+    return kv::FoldCase(c);
+}
+
+std::uint32_t FoldedHash(std::uint32_t seed, std::u16string_view s) {
+    std::uint32_t h = 2166136261u ^ (seed * 16777619u);
+    for (char16_t c : s) h = (h ^ FoldUnit(c)) * 16777619u;
+    return h;
+}
+
+bool FoldedEqual(std::u16string_view a, std::u16string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && FoldUnit(a[i]) != FoldUnit(b[i])) return false;
+    return true;
+}
+
+std::u16string_view TrimView(std::u16string_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && IsBlank(s[b])) ++b;
+    while (e > b && IsBlank(s[e - 1])) --e;
+    return s.substr(b, e - b);
+}
+
+// Whether the code page gives every 7-bit byte as the same unit, so that an
+// all-ASCII file needs no conversion (asked of the converter once per thread
+// and code page).
+bool KeepsAscii(UINT cp) {
+    if (cp == 1252 || cp == CP_UTF8) return true;
+    thread_local UINT cachedCp = 0;
+    thread_local bool cached = false;
+    if (cachedCp != cp) {
+        char ascii[127];
+        for (int i = 0; i < 127; ++i) ascii[i] = static_cast<char>(i + 1);
+        char16_t wide[127];
+        const int n = MultiByteToWideChar(cp, 0, ascii, 127, wide, 127);
+        cached = n == 127;
+        for (int i = 0; cached && i < 127; ++i) cached = wide[i] == static_cast<char16_t>(i + 1);
+        cachedCp = cp;
+    }
+    return cached;
+}
+
+constexpr std::uint32_t kSectionSeed = 0xFFFFFFFFu;
+
+}  // namespace
+
+ProfileIndex::ProfileIndex(const CString& fileName) {
+    if (fileName.IsEmpty()) return;
+    const Located where = Locate(fileName.GetString());
+    if (!where.found) return;
+    if (!S_ISREG(where.st.st_mode)) {
+        m_readable = false;
+        return;
+    }
+    const UINT cp = kv::GetAnsiCodePage();
+    std::string bytes;
+    Stamp stamp;
+    if (ReadConsistently(where.path, cp, bytes, stamp) == ReadResult::Failed) {
+        m_readable = false;
+        return;
+    }
+    bool oneToOne = false;
+    Decode(bytes, cp, oneToOne);
+    Build(bytes, oneToOne);
+}
+
+ProfileIndex::~ProfileIndex() = default;
+
+// The text of the file's bytes by the rules of DecodeFile. oneToOne: the text
+// has a unit for each byte, at the same place.
+void ProfileIndex::Decode(const std::string& bytes, unsigned cp, bool& oneToOne) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    oneToOne = false;
+    if (n >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
+        const size_t units = (n - 2) / 2;
+        m_units.reset(new char16_t[units + 1]);
+        for (size_t i = 0; i < units; ++i) m_units[i] = static_cast<char16_t>(b[2 + 2 * i] | (b[3 + 2 * i] << 8));
+        m_text = std::u16string_view(m_units.get(), units);
+        return;
+    }
+    if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
+        m_decoded = kv::Utf8ToUtf16(std::string_view(bytes).substr(3));
+        m_text = m_decoded;
+        return;
+    }
+    if (n == 0) return;
+    if (KeepsAscii(cp)) {
+        m_units.reset(new char16_t[n + 1]);
+        char16_t* out = m_units.get();
+        std::uint64_t high = 0;
+        size_t i = 0;
+#if defined(__SSE2__)
+        __m128i any = _mm_setzero_si128();
+        const __m128i zero = _mm_setzero_si128();
+        for (; i + 16 <= n; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+            any = _mm_or_si128(any, v);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(v, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(v, zero));
+        }
+        if (_mm_movemask_epi8(any) != 0) high = 0x80;
+#endif
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, b + i, 8);
+            high |= w;
+            for (int k = 0; k < 8; ++k) out[i + k] = static_cast<char16_t>((w >> (8 * k)) & 0xFF);
+        }
+        for (; i < n; ++i) {
+            high |= b[i];
+            out[i] = b[i];
+        }
+        if ((high & 0x8080808080808080ull) == 0) {
+            m_text = std::u16string_view(m_units.get(), n);
+            oneToOne = true;
+            return;
+        }
+        m_units.reset();
+    }
+    if (n > INT_MAX) return;
+    // No code page makes more units than bytes; a converter that would is
+    // asked for the size first.
+    m_decoded.resize(n);
+    int got = MultiByteToWideChar(cp, 0, bytes.data(), static_cast<int>(n), m_decoded.data(), static_cast<int>(n));
+    if (got <= 0) {
+        const int need = MultiByteToWideChar(cp, 0, bytes.data(), static_cast<int>(n), nullptr, 0);
+        m_decoded.resize(static_cast<size_t>(need > 0 ? need : 0));
+        got = need > 0 ? MultiByteToWideChar(cp, 0, bytes.data(), static_cast<int>(n), m_decoded.data(), need) : 0;
+    }
+    m_decoded.resize(static_cast<size_t>(got > 0 ? got : 0));
+    m_text = m_decoded;
+}
+
+void ProfileIndex::Build(const std::string& bytes, bool oneToOne) {
+    // One pass over the lines, by the rules of ParseInto: a section's keys
+    // count only in the first section of its name, the lines before the first
+    // header in none.
+    const std::u16string_view text(m_text);
+    // Where the line from `from` ends; a text made byte for byte has its line
+    // feeds where the bytes have them.
+    auto lineFeed = [&](size_t from) -> size_t {
+        if (oneToOne) {
+            const void* hit = std::memchr(bytes.data() + from, '\n', bytes.size() - from);
+            return hit ? static_cast<size_t>(static_cast<const char*>(hit) - bytes.data()) : std::u16string_view::npos;
+        }
+        for (size_t i = from; i < text.size(); ++i)
+            if (text[i] == u'\n') return i;
+        return std::u16string_view::npos;
+    };
+    std::vector<std::uint32_t> sectionSlots(16, 0);
+    auto findSection = [&](std::u16string_view name, std::uint32_t hash) -> int {
+        const size_t mask = sectionSlots.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            const std::uint32_t slot = sectionSlots[i];
+            if (slot == 0) return -1 - static_cast<int>(i);
+            const Name& s = m_sections[slot - 1];
+            if (FoldedEqual(text.substr(s.pos, s.len), name)) return static_cast<int>(slot - 1);
+        }
+    };
+    m_entries.reserve(text.size() / 24 + 8);
+    int current = -1;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t nl = lineFeed(pos);
+        const size_t end = nl == std::u16string_view::npos ? text.size() : nl;
+        std::u16string_view line = text.substr(pos, end - pos);
+        const size_t lineStart = pos;
+        pos = nl == std::u16string_view::npos ? text.size() : nl + 1;
+        if (!line.empty() && line.back() == u'\r') line.remove_suffix(1);
+        const std::u16string_view t = TrimView(line);
+        if (t.empty()) continue;
+        const size_t tStart = lineStart + static_cast<size_t>(t.data() - line.data());
+        if (t[0] == u'[') {
+            const size_t close = t.find(u']');
+            const std::u16string_view name =
+                TrimView(t.substr(1, close == std::u16string_view::npos ? std::u16string_view::npos : close - 1));
+            const std::uint32_t hash = FoldedHash(kSectionSeed, name);
+            const int found = findSection(name, hash);
+            if (found >= 0) {
+                current = -1;  // a later section of a name already seen: never looked up
+                continue;
+            }
+            m_sections.push_back({static_cast<std::uint32_t>(tStart + (name.data() - t.data())),
+                                  static_cast<std::uint32_t>(name.size())});
+            sectionSlots[static_cast<size_t>(-1 - found)] = static_cast<std::uint32_t>(m_sections.size());
+            current = static_cast<int>(m_sections.size() - 1);
+            if (m_sections.size() * 2 > sectionSlots.size()) {
+                std::vector<std::uint32_t> grown(sectionSlots.size() * 2, 0);
+                const size_t mask = grown.size() - 1;
+                for (size_t k = 0; k < m_sections.size(); ++k) {
+                    const Name& s = m_sections[k];
+                    size_t i = FoldedHash(kSectionSeed, text.substr(s.pos, s.len)) & mask;
+                    while (grown[i] != 0) i = (i + 1) & mask;
+                    grown[i] = static_cast<std::uint32_t>(k + 1);
+                }
+                sectionSlots.swap(grown);
+            }
+            continue;
+        }
+        if (current < 0 || t[0] == u';') continue;
+        const size_t eq = t.find(u'=');
+        if (eq == std::u16string_view::npos) continue;
+        const std::u16string_view key = TrimView(t.substr(0, eq));
+        const std::u16string_view value = TrimView(t.substr(eq + 1));
+        const auto at = [&](std::u16string_view v) { return static_cast<std::uint32_t>(v.data() - text.data()); };
+        m_entries.push_back({FoldedHash(static_cast<std::uint32_t>(current), key), static_cast<std::uint32_t>(current),
+                             at(key), static_cast<std::uint32_t>(key.size()), at(value),
+                             static_cast<std::uint32_t>(value.size())});
+    }
+    // The table of keys; of two keys of one name in a section the first counts.
+    size_t slots = 16;
+    while (slots < m_entries.size() * 2) slots *= 2;
+    m_slots.assign(slots, 0);
+    m_sectionSlots.swap(sectionSlots);
+    const size_t mask = slots - 1;
+    for (size_t k = 0; k < m_entries.size(); ++k) {
+        const Entry& e = m_entries[k];
+        const std::u16string_view key = text.substr(e.keyPos, e.keyLen);
+        for (size_t i = e.hash & mask;; i = (i + 1) & mask) {
+            const std::uint32_t slot = m_slots[i];
+            if (slot == 0) {
+                m_slots[i] = static_cast<std::uint32_t>(k + 1);
+                break;
+            }
+            const Entry& o = m_entries[slot - 1];
+            if (o.hash == e.hash && o.section == e.section && FoldedEqual(text.substr(o.keyPos, o.keyLen), key)) break;
+        }
+    }
+}
+
+int ProfileIndex::SectionOf(std::u16string_view name) const {
+    if (m_sections.empty()) return -1;
+    name = TrimView(name);
+    const size_t mask = m_sectionSlots.size() - 1;
+    for (size_t i = FoldedHash(kSectionSeed, name) & mask;; i = (i + 1) & mask) {
+        const std::uint32_t slot = m_sectionSlots[i];
+        if (slot == 0) return -1;
+        const Name& s = m_sections[slot - 1];
+        if (FoldedEqual(m_text.substr(s.pos, s.len), name)) return static_cast<int>(slot - 1);
+    }
+}
+
+bool ProfileIndex::Find(int section, std::u16string_view key, std::u16string_view& value) const {
+    if (section < 0 || m_entries.empty()) return false;
+    key = TrimView(key);
+    const std::uint32_t hash = FoldedHash(static_cast<std::uint32_t>(section), key);
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const std::uint32_t slot = m_slots[i];
+        if (slot == 0) return false;
+        const Entry& e = m_entries[slot - 1];
+        if (e.hash == hash && e.section == static_cast<std::uint32_t>(section) &&
+            FoldedEqual(m_text.substr(e.keyPos, e.keyLen), key)) {
+            value = m_text.substr(e.valuePos, e.valueLen);
+            return true;
+        }
+    }
+}
+
+bool ProfileIndex::Find(std::u16string_view section, std::u16string_view key, std::u16string_view& value) const {
+    return Find(SectionOf(section), key, value);
 }
 
 bool ProfileSnapshot::Find(const char16_t* section, const char16_t* key, std::u16string_view& value) const {

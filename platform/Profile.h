@@ -16,7 +16,9 @@
 // once, and a change by anyone else is noticed at the next call. All functions
 // are thread-safe. When the exact path does not exist, a path differing only in
 // letter case is used.
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -132,6 +134,49 @@ private:
     std::shared_ptr<const void> m_doc;
     bool m_readable = true;
     bool m_whole = true;
+};
+
+// The same look-ups as a ProfileSnapshot for a reader that wants one file as
+// fast as it can be read (a case load): the file is read and decoded once and
+// cut into one flat table of names and values, which point into the decoded
+// text; nothing is allocated per key, nothing is shared with the parsed copies
+// of the functions above. Every look-up gives what GetPrivateProfileStringW
+// would have given from the file as it was read.
+class ProfileIndex {
+public:
+    explicit ProfileIndex(const CString& fileName);
+    ~ProfileIndex();
+    ProfileIndex(const ProfileIndex&) = delete;
+    ProfileIndex& operator=(const ProfileIndex&) = delete;
+    // False when the file exists but could not be read (a missing file is an
+    // empty, readable one).
+    bool Readable() const { return m_readable; }
+    // The stored value, trimmed; false when the section or key is missing. The
+    // view lives as long as the index.
+    bool Find(std::u16string_view section, std::u16string_view key, std::u16string_view& value) const;
+    // The same in two steps, for a reader of many keys of one section: the
+    // section's number (-1 when it is missing), then the key in it.
+    int SectionOf(std::u16string_view name) const;
+    bool Find(int section, std::u16string_view key, std::u16string_view& value) const;
+
+private:
+    struct Entry {
+        std::uint32_t hash, section, keyPos, keyLen, valuePos, valueLen;
+    };
+    struct Name {
+        std::uint32_t pos, len;
+    };
+    std::u16string_view m_text;          // the decoded file, held by one of:
+    std::unique_ptr<char16_t[]> m_units;  // text of a file its bytes map to one by one
+    std::u16string m_decoded;             // text of any other file
+    std::vector<Name> m_sections;        // first section of each name, in file order
+    std::vector<Entry> m_entries;        // first key of each name in its section
+    std::vector<std::uint32_t> m_slots;  // open addressing: entry + 1, 0 empty
+    std::vector<std::uint32_t> m_sectionSlots;  // the same for m_sections
+    bool m_readable = true;
+
+    void Decode(const std::string& bytes, unsigned codePage, bool& oneToOne);
+    void Build(const std::string& bytes, bool oneToOne);
 };
 
 // The number GetPrivateProfileIntW makes of a stored value.

@@ -7,7 +7,7 @@ PKGS=(
   qt6-base-dev libgl-dev qt6-translations-l10n
   libhidapi-dev libudev-dev libbluetooth-dev
   fonts-noto-cjk fonts-dejavu-core
-  xvfb openbox x11-utils qt6-qpa-plugins
+  xvfb openbox x11-utils qt6-qpa-plugins qt6-image-formats-plugins
   clang libclang-rt-14-dev
 )
 missing=()

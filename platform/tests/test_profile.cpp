@@ -380,4 +380,67 @@ TEST_F(Profile, NeverReplacesAFileItCannotRead) {
     EXPECT_EQ(ReadRaw("a.ini"), "[A]\r\nk=1\r\nother=2\r\n");
 }
 
+
+// The flat index answers every look-up as the general engine does: each
+// section and key the file names (as the engine lists them, and in other
+// letter case and with blanks), and names it does not hold.
+TEST_F(Profile, IndexAnswersAsTheEngine) {
+    const std::vector<std::string> files = {
+        "",
+        "k=v\r\n",
+        "[A]\r\nk=1\r\nK=2\r\n[a]\r\nk=3\r\nnew=4\r\n",
+        "  [ Sec One ]  \r\n  key one  =  value one  \r\n;k=comment\r\n\tt\t=\tx\t\r\nnoequals\r\n=empty name\r\n",
+        "[open\nk=1\n[x]y]\nk=2\n[]\nk=3\n[\xC4rzte]\n\xC4=\xE4\n",
+        "[A]\rk=1\r[B]\r\nk=2",
+        "\xEF\xBB\xBF[U]\nname=\xC3\xBC\xE2\x82\xAC\n[\xC3\x9C]\nk=1\n",
+        std::string("\xFF\xFE[\0A\0]\0\n\0k\0=\0\x20\x20\n\0", 20),
+        std::string("[N]\nk=a\0b\nz=1\n", 15),
+        "[A]\nk=a=b\n[B]\n k = \n[C]\n[A]\nlate=1\n",
+    };
+    int n = 0;
+    for (const std::string& bytes : files) {
+        const std::string name = "i" + std::to_string(n++) + ".ini";
+        WriteRaw(name, bytes);
+        const CString path = Path(name);
+        const kv::ProfileIndex index(path);
+        ASSERT_TRUE(index.Readable());
+        auto engine = [&](const char16_t* s, const char16_t* k, std::u16string& out) {
+            std::u16string buf(4096, u'\0');
+            const DWORD got = GetPrivateProfileStringW(s, k, u"\x1missing", buf.data(), 4096, path);
+            out = buf.substr(0, got);
+            return out != u"\x1missing";
+        };
+        auto names = [&](const char16_t* s) {
+            std::u16string buf(4096, u'\0');
+            const DWORD got = GetPrivateProfileStringW(s, nullptr, u"", buf.data(), 4096, path);
+            std::vector<std::u16string> out;
+            for (size_t p = 0; p < got;) {
+                const size_t e = buf.find(u'\0', p);
+                out.push_back(buf.substr(p, e - p));
+                p = e + 1;
+            }
+            return out;
+        };
+        std::vector<std::u16string> sections = names(nullptr);
+        sections.push_back(u"missing");
+        for (const std::u16string& s : sections) {
+            std::vector<std::u16string> keys = names(s.c_str());
+            keys.push_back(u"missing");
+            for (const std::u16string& sec : {s, u" " + s + u"\t", CString(s).MakeUpper().str()}) {
+                for (const std::u16string& k : keys) {
+                    for (const std::u16string& key : {k, u"\t" + k + u" ", CString(k).MakeLower().str()}) {
+                        SCOPED_TRACE("file " + std::to_string(n - 1) + " [" + CString(sec).ToUtf8() + "] " +
+                                     CString(key).ToUtf8());
+                        std::u16string want;
+                        std::u16string_view got;
+                        const bool has = engine(sec.c_str(), key.c_str(), want);
+                        ASSERT_EQ(index.Find(sec, key, got), has);
+                        if (has) EXPECT_EQ(std::u16string(got), want);
+                    }
+                }
+            }
+        }
+    }
+}
+
 }  // namespace

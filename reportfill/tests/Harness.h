@@ -16,7 +16,7 @@
 
 #include "platform/Profile.h"
 #include "reportfill/ReportFiller.h"
-#include "reportfill/standins/StandinControl.h"
+#include "reportfill/fakes/StandinControl.h"
 #include "tests/support/KvTestSupport.h"
 
 // Readable failure messages.

@@ -1,5 +1,5 @@
 // Stand-in of the report-document library.
-#include "reportfill/standins/StandinControl.h"
+#include "reportfill/fakes/StandinControl.h"
 
 namespace standin {
 

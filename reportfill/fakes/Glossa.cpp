@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/Profile.h"
-#include "reportfill/standins/StandinControl.h"
+#include "reportfill/fakes/StandinControl.h"
 
 namespace standin {
 

@@ -1,6 +1,6 @@
 // Stand-in of the folder library.
 #include "platform/Files.h"
-#include "reportfill/standins/StandinControl.h"
+#include "reportfill/fakes/StandinControl.h"
 
 namespace standin {
 

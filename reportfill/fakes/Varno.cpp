@@ -1,5 +1,5 @@
 // Stand-in of the conversion library: the plug-in only creates and releases it.
-#include "reportfill/standins/StandinControl.h"
+#include "reportfill/fakes/StandinControl.h"
 
 namespace standin {
 
