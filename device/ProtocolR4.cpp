@@ -1,7 +1,6 @@
 #include "device/ProtocolR4.h"
 
 #include <cstring>
-#include <ctime>
 
 #include "casefile/CaseFormat.h"
 #include "config/ConfigManager.h"
@@ -10,6 +9,7 @@
 #include "device/Progress.h"
 #include "device/TransferCancel.h"
 #include "device/TransferUi.h"
+#include "device/wire/CivilTime.h"
 #include "device/wire/R4Wire.h"
 
 namespace casekey = kv::casefmt::key;
@@ -19,24 +19,16 @@ namespace {
 // Minutes from the start to a reading, both at second 0, on the calendar the
 // recorder writes (no time zone, no daylight saving).
 long long CivilMinutes(int year, int month, int day, int hour, int minute) {
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    return static_cast<long long>(timegm(&t)) / 60;
+    return kvwire::CivilMinutes({year, month, day, hour, minute, 0});
 }
 
 void CivilFromMinutes(long long minutes, int& year, int& month, int& day, int& hour, int& minute) {
-    const time_t secs = static_cast<time_t>(minutes * 60);
-    std::tm t{};
-    gmtime_r(&secs, &t);
-    year = t.tm_year + 1900;
-    month = t.tm_mon + 1;
-    day = t.tm_mday;
-    hour = t.tm_hour;
-    minute = t.tm_min;
+    const kvwire::CivilTime t = kvwire::CivilFromMinutes(minutes);
+    year = t.year;
+    month = t.month;
+    day = t.day;
+    hour = t.hour;
+    minute = t.minute;
 }
 
 CString DateText(int day, int month, int year, int hour, int minute) {

@@ -1,5 +1,7 @@
 #include "platform/DateTime.h"
 
+#include "platform/CivilDate.h"
+
 #include <time.h>
 
 #include <atomic>
@@ -15,35 +17,10 @@ constexpr double kMinDate = -657434.99998843;
 constexpr double kMaxDate = 2958465.99998843;
 constexpr double kMaxSpanDays = 3615897.0;
 
-// Days since 1970-01-01 of a proleptic Gregorian date, and back.
-std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
-
-void CivilFromDays(std::int64_t z, int& y, int& m, int& d) {
-    z += 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    y = static_cast<int>(static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2));
-}
+using kv::civil::DaysFromCivil;
+using kv::civil::DaysInMonth;
 
 const std::int64_t kEpoch1899 = DaysFromCivil(1899, 12, 30);
-
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-int DaysInMonth(int y, int m) {
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && IsLeap(y) ? 29 : days[m - 1];
-}
 
 // The date values are not continuous below zero (-1.25 lies after -1.0);
 // arithmetic and ordering go through a continuous scale.
@@ -71,7 +48,10 @@ bool Split(DATE dt, Fields& f) {
     double t = std::fabs(rounded);
     auto secs = static_cast<long>((t - std::floor(t)) * 86400.0);
     if (secs >= 86400) secs = 86399;
-    CivilFromDays(days + kEpoch1899, f.year, f.month, f.day);
+    const kv::civil::Date date = kv::civil::CivilFromDays(days + kEpoch1899);
+    f.year = static_cast<int>(date.year);
+    f.month = date.month;
+    f.day = date.day;
     f.hour = static_cast<int>(secs / 3600);
     f.minute = static_cast<int>(secs / 60 % 60);
     f.second = static_cast<int>(secs % 60);
@@ -84,7 +64,7 @@ bool Join(int y, int mo, int d, int h, int mi, int s, DATE& out) {
     if (y < 100 || y > 9999 || mo < 1 || mo > 12 || d < 1 || d > DaysInMonth(y, mo) || h < 0 || h > 23 ||
         mi < 0 || mi > 59 || s < 0 || s > 59)
         return false;
-    double days = static_cast<double>(DaysFromCivil(y, static_cast<unsigned>(mo), static_cast<unsigned>(d)) - kEpoch1899);
+    double days = static_cast<double>(DaysFromCivil(y, mo, d) - kEpoch1899);
     double frac = (h * 3600 + mi * 60 + s) / 86400.0;
     out = days < 0 ? days - frac : days + frac;
     return true;

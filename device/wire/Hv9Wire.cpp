@@ -148,63 +148,10 @@ std::optional<std::array<std::uint8_t, 4>> Acknowledge(std::uint8_t type, bool a
 
 namespace {
 
-// Days since 1970-01-01 of a proleptic Gregorian date, and back.
-long long DaysFromCivil(int y, int m, int d) {
-    y -= m <= 2;
-    const long long era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + static_cast<unsigned>(d) - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<long long>(doe) - 719468;
-}
-
-void CivilFromDays(long long z, int& y, int& m, int& d) {
-    z += 719468;
-    const long long era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    y = static_cast<int>(static_cast<long long>(yoe) + era * 400 + (m <= 2));
-}
-
 std::uint8_t Byte(int v) { return static_cast<std::uint8_t>(v & 0xFF); }
 std::uint8_t UnsetIfNotAbove0(int v) { return v > 0 ? Byte(v) : 0xFF; }
 
 }  // namespace
-
-CivilTime AddSeconds(const CivilTime& t, long long seconds) {
-    long long total = DaysFromCivil(t.year, t.month, t.day) * 86400 + t.hour * 3600LL + t.minute * 60LL + t.second +
-                      seconds;
-    long long days = total / 86400;
-    long long rest = total % 86400;
-    if (rest < 0) {
-        rest += 86400;
-        --days;
-    }
-    CivilTime r;
-    CivilFromDays(days, r.year, r.month, r.day);
-    r.hour = static_cast<int>(rest / 3600);
-    r.minute = static_cast<int>(rest / 60 % 60);
-    r.second = static_cast<int>(rest % 60);
-    return r;
-}
-
-bool IsValidTime(const CivilTime& t) {
-    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (t.year < 100 || t.year > 9999 || t.month < 1 || t.month > 12 || t.hour < 0 || t.hour > 23 || t.minute < 0 ||
-        t.minute > 59 || t.second < 0 || t.second > 59 || t.day < 1)
-        return false;
-    const bool leap = (t.year % 4 == 0 && t.year % 100 != 0) || t.year % 400 == 0;
-    const int days = kDays[t.month - 1] + (t.month == 2 && leap ? 1 : 0);
-    return t.day <= days;
-}
-
-long long CivilMinutes(const CivilTime& t) {
-    return DaysFromCivil(t.year, t.month, t.day) * 1440 + t.hour * 60LL + t.minute;
-}
 
 int PeriodCode(int k, int specialStart, int specialEnd, int awakeStart, int asleepStart) {
     if (specialStart <= k && k <= specialEnd)

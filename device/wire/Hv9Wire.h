@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "device/wire/CivilTime.h"
+
 namespace kvwire::hv9 {
 
 // ---- Open handshake -----------------------------------------------------------
@@ -98,15 +100,11 @@ std::optional<std::array<std::uint8_t, 4>> Acknowledge(std::uint8_t type, bool a
 
 inline constexpr std::size_t kUploadLength = 70;
 
-struct CivilTime {
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-};
-// t plus `seconds` on the calendar (no time zone).
-CivilTime AddSeconds(const CivilTime& t, long long seconds);
-// A date and time the calendar has (years 100 to 9999, as the case files take).
-bool IsValidTime(const CivilTime& t);
-// Whole minutes from a fixed epoch; for valid times only (seconds ignored).
-long long CivilMinutes(const CivilTime& t);
+// The recorders' calendar (device/wire/CivilTime.h).
+using kvwire::AddSeconds;
+using kvwire::CivilMinutes;
+using kvwire::CivilTime;
+using kvwire::IsValidTime;
 
 struct Schedule {
     std::string name;  // ANSI bytes, already cut to whole characters

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "device/wire/CivilTime.h"
+
 namespace kvwire::newp {
 
 // ---- Codec ------------------------------------------------------------------------
@@ -106,26 +108,7 @@ bool HasAlarmBlock(int code, int version) { return IsCode(code, 81, 95) || (IsCo
 
 bool ShortAlarmLayout(int code, int version) { return IsCode(code, 49, 63) && version == 2; }
 
-// ---- Calendar -------------------------------------------------------------------
-
 namespace {
-
-bool Leap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-int DaysInMonth(int y, int m) {
-    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && Leap(y) ? 29 : kDays[m - 1];
-}
-
-// Days since 1970-01-01 (H. Hinnant's civil algorithm).
-long long DaysFromCivil(int y, int m, int d) {
-    y -= m <= 2;
-    const long long era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + static_cast<unsigned>(d) - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<long long>(doe) - 719468;
-}
 
 int BE16(const std::uint8_t* b) { return (b[0] << 8) | b[1]; }
 int BE24(const std::uint8_t* b) { return (b[0] << 16) | (b[1] << 8) | b[2]; }
@@ -156,38 +139,19 @@ bool Unpack(const std::uint8_t* wire, unsigned m, std::uint8_t* out, unsigned n)
 
 }  // namespace
 
+// ---- Calendar -------------------------------------------------------------------
+
 bool IsValidCivil(int year, int month, int day, int hour, int minute, int second) {
-    if (year < 1970 || year > 9999 || month < 1 || month > 12 || day < 1)
-        return false;
-    if (day > DaysInMonth(year, month))
-        return false;
-    return hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 60;
+    return year >= 1970 && IsValidTime({year, month, day, hour, minute, second});
 }
 
 long long CivilMinutes(int year, int month, int day, int hour, int minute) {
-    return DaysFromCivil(year, month, day) * 1440 + hour * 60 + minute;
+    return kvwire::CivilMinutes({year, month, day, hour, minute, 0});
 }
 
 Civil CivilFromMinutes(long long minutes) {
-    long long days = minutes >= 0 ? minutes / 1440 : -((-minutes + 1439) / 1440);
-    long long rest = minutes - days * 1440;
-    // Inverse of DaysFromCivil.
-    long long z = days + 719468;
-    const long long era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const long long y = static_cast<long long>(yoe) + era * 400;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
-    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
-    Civil c;
-    c.year = static_cast<int>(y + (m <= 2));
-    c.month = static_cast<int>(m);
-    c.day = static_cast<int>(d);
-    c.hour = static_cast<int>(rest / 60);
-    c.minute = static_cast<int>(rest % 60);
-    return c;
+    const CivilTime t = kvwire::CivilFromMinutes(minutes);
+    return {t.year, t.month, t.day, t.hour, t.minute};
 }
 
 // ---- Patient block ----------------------------------------------------------------

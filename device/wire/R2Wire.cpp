@@ -1,22 +1,6 @@
 #include "device/wire/R2Wire.h"
 
-#include <ctime>
-
 namespace kvwire {
-
-CivilTime AddSeconds(const CivilTime& t, long long seconds) {
-    std::tm tm{};
-    tm.tm_year = t.year - 1900;
-    tm.tm_mon = t.month - 1;
-    tm.tm_mday = t.day;
-    tm.tm_hour = t.hour;
-    tm.tm_min = t.minute;
-    tm.tm_sec = t.second;
-    const time_t s = timegm(&tm) + static_cast<time_t>(seconds);
-    std::tm out{};
-    gmtime_r(&s, &out);
-    return {out.tm_year + 1900, out.tm_mon + 1, out.tm_mday, out.tm_hour, out.tm_min, out.tm_sec};
-}
 
 std::string FieldText(const std::uint8_t* b, size_t width) {
     std::string s;
@@ -27,8 +11,7 @@ std::string FieldText(const std::uint8_t* b, size_t width) {
 
 namespace r2 {
 
-Header DecodeHeader(const std::uint8_t* b) {
-    Header h;
+void DecodeStartAndSchedule(const std::uint8_t* b, Header& h) {
     h.name = FieldText(b, 30);
     h.id = FieldText(b + 30, 11);
     h.year = BE16(b + 41);
@@ -50,16 +33,24 @@ Header DecodeHeader(const std::uint8_t* b) {
     h.specialEndHour = b[66];
     h.specialEndMin = b[67];
     h.periodCode = b[69];
+}
+
+Header DecodeHeader(const std::uint8_t* b) {
+    Header h;
+    DecodeStartAndSchedule(b, h);
     h.count = BE16(b + 70);
     return h;
 }
 
-void HeaderToParams(const Header& h, DeviceParams& p) {
+void StartToParams(const Header& h, DeviceParams& p) {
     p.YearBegin = h.year;
     p.MonthBegin = h.month;
     p.DayBegin = h.day;
     p.HourBegin = h.hour;
     p.MinBegin = h.minute;
+}
+
+void ScheduleToParams(const Header& h, DeviceParams& p) {
     p.IsDisplay = h.display;
     p.AutoMode = h.autoMode;
     p.AwakeHour = h.awakeHour;
@@ -78,6 +69,11 @@ void HeaderToParams(const Header& h, DeviceParams& p) {
     p.SpecialMinEnd = h.specialEndMin;
     p.SpecialEnd = h.specialEndHour * 60 + h.specialEndMin;
     p.TimePeriod = h.periodCode;
+}
+
+void HeaderToParams(const Header& h, DeviceParams& p) {
+    StartToParams(h, p);
+    ScheduleToParams(h, p);
     p.Count = h.count;
 }
 

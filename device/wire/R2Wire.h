@@ -8,15 +8,9 @@
 #include <string>
 
 #include "casefile/DeviceParams.h"
+#include "device/wire/CivilTime.h"
 
 namespace kvwire {
-
-// A local date and time as the recorders count it (no time zone).
-struct CivilTime {
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-};
-// `t` plus `seconds`, the date rolled over as the calendar says.
-CivilTime AddSeconds(const CivilTime& t, long long seconds);
 
 // Big-endian 16-bit and 24-bit numbers, little-endian 24-bit.
 inline int BE16(const std::uint8_t* b) { return (b[0] << 8) | b[1]; }
@@ -63,6 +57,11 @@ Header DecodeHeader(const std::uint8_t* b);  // kHeaderSize bytes
 // The header's schedule and start into the parameter record (name and ID are
 // the caller's: they need the code page).
 void HeaderToParams(const Header& h, DeviceParams& p);
+// Bytes 0-69 of the header (all but the count): the layout the TQ7 header
+// shares, and their parts of the parameter record.
+void DecodeStartAndSchedule(const std::uint8_t* b, Header& h);
+void StartToParams(const Header& h, DeviceParams& p);
+void ScheduleToParams(const Header& h, DeviceParams& p);
 
 // One reading, decoded. The offset is the unsigned 24-bit count of minutes
 // from the recording start (seconds for a TQ7 monitoring recording).

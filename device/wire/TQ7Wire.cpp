@@ -1,5 +1,7 @@
 #include "device/wire/TQ7Wire.h"
 
+#include <algorithm>
+
 namespace kvwire::tq7 {
 
 size_t BlockSize(std::uint8_t request) {
@@ -17,60 +19,19 @@ size_t BlockSize(std::uint8_t request) {
 // after the echo is header byte 1.
 Header DecodeHeader(const std::uint8_t* b) {
     Header h;
-    h.name = FieldText(b, 30);
-    h.id = FieldText(b + 30, 11);
-    h.year = BE16(b + 41);
-    h.month = b[43];
-    h.day = b[44];
-    h.hour = b[45];
-    h.minute = b[46];
+    r2::DecodeStartAndSchedule(b, h);
     h.second = b[47];
-    h.display = b[55];
-    h.autoMode = b[56];
-    h.awakeHour = b[57];
-    h.awakeMin = b[58];
-    h.awakeInterval = b[59];
-    h.asleepHour = b[60];
-    h.asleepMin = b[61];
-    h.asleepInterval = b[62];
-    h.specialStartHour = b[63];
-    h.specialStartMin = b[64];
-    h.specialInterval = b[65];
-    h.specialEndHour = b[66];
-    h.specialEndMin = b[67];
-    h.periodCode = b[69];
     h.count = BE16(b + 71);
     h.sampleCount = LE24(b + 73);
     return h;
 }
 
 void HeaderToParams(const Header& h, bool bp, DeviceParams& p) {
-    p.YearBegin = h.year;
-    p.MonthBegin = h.month;
-    p.DayBegin = h.day;
-    p.HourBegin = h.hour;
-    p.MinBegin = h.minute;
+    r2::StartToParams(h, p);
     p.SecBegin = h.second;
     p.Count = h.count;
     if (bp) {
-        p.IsDisplay = h.display;
-        p.AutoMode = h.autoMode;
-        p.AwakeHour = h.awakeHour;
-        p.AwakeMin = h.awakeMin;
-        p.AwakeStart = h.awakeHour * 60 + h.awakeMin;
-        p.AwakeDuration = h.awakeInterval;
-        p.AsleepHour = h.asleepHour;
-        p.AsleepMin = h.asleepMin;
-        p.AsleepStart = h.asleepHour * 60 + h.asleepMin;
-        p.AsleepDuration = h.asleepInterval;
-        p.SpecialHourStart = h.specialStartHour;
-        p.SpecialMinStart = h.specialStartMin;
-        p.SpecialStart = h.specialStartHour * 60 + h.specialStartMin;
-        p.SpecialDuration = h.specialInterval;
-        p.SpecialHourEnd = h.specialEndHour;
-        p.SpecialMinEnd = h.specialEndMin;
-        p.SpecialEnd = h.specialEndHour * 60 + h.specialEndMin;
-        p.TimePeriod = h.periodCode;
+        r2::ScheduleToParams(h, p);
         p.SpO2DataCount = 0;
     } else {
         p.SpO2DataCount = h.sampleCount;
@@ -103,54 +64,24 @@ int PeriodCode(int S, int E, int F, int awakeStart, int asleepStart) {
 
 namespace {
 std::uint8_t Low(int v) { return static_cast<std::uint8_t>(v & 0xFF); }
-std::uint8_t IntervalByte(int v) { return v <= 0 ? 0xFF : Low(v); }
 }  // namespace
 
+// Blood-pressure mode sends R2X's packet without its display switch, with
+// this family's period code and the mode letter; monitoring mode only its
+// first 47 bytes (name, ID, the PC's time), the current second and the letter.
 std::array<std::uint8_t, kPacketSize> BuildUploadPacket(const DeviceParams& p, const std::string& name8,
                                                          const std::string& id8, const CivilTime& now, bool bp) {
+    const auto r2x = r2::BuildUploadPacket(p, name8, id8, now, r2::Variant::R2X);
     std::array<std::uint8_t, kPacketSize> b{};
-    for (size_t i = 0; i < name8.size() && i < 30; ++i)
-        b[i] = static_cast<std::uint8_t>(name8[i]);
-    for (size_t i = 0; i < id8.size() && i < 11; ++i)
-        b[30 + i] = static_cast<std::uint8_t>(id8[i]);
-    b[41] = Low(now.year >> 8);
-    b[42] = Low(now.year);
-    b[43] = Low(now.month);
-    b[44] = Low(now.day);
-    b[45] = Low(now.hour);
-    b[46] = Low(now.minute);
     if (!bp) {
+        std::copy(r2x.begin(), r2x.begin() + 47, b.begin());
         b[47] = Low(now.second);
         b[70] = kOpenMonitoring;
         return b;
     }
-    const CivilTime start = AddSeconds(now, 300);
-    b[47] = Low(start.year >> 8);
-    b[48] = Low(start.year);
-    b[49] = Low(start.month);
-    b[50] = Low(start.day);
-    b[51] = Low(start.hour);
-    b[52] = Low(start.minute);
-    b[53] = 1;
-    b[54] = 24;
+    std::copy(r2x.begin(), r2x.end(), b.begin());
     b[55] = 0;
-    b[56] = Low(p.AutoMode);
-    b[57] = Low(p.AwakeHour);
-    b[58] = Low(p.AwakeMin);
-    b[59] = IntervalByte(p.AwakeDuration);
-    b[60] = Low(p.AsleepHour);
-    b[61] = Low(p.AsleepMin);
-    b[62] = IntervalByte(p.AsleepDuration);
-    b[63] = Low(p.SpecialHourStart);
-    b[64] = Low(p.SpecialMinStart);
-    if (p.SpecialStart < 0)
-        b[63] = b[64] = 0xFF;
-    b[65] = IntervalByte(p.SpecialDuration);
-    b[66] = Low(p.SpecialHourEnd);
-    b[67] = Low(p.SpecialMinEnd);
-    if (p.SpecialEnd < 0)
-        b[66] = b[67] = 0xFF;
-    b[68] = 0;
+    const CivilTime start = AddSeconds(now, 300);
     b[69] = Low(PeriodCode(start.hour * 60 + start.minute, p.SpecialStart, p.SpecialEnd, p.AwakeStart, p.AsleepStart));
     b[70] = kOpenBloodPressure;
     return b;

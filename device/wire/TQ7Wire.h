@@ -37,17 +37,10 @@ constexpr int kMaxSamples = 60 * 3600;
 // that is answered by no block.
 size_t BlockSize(std::uint8_t request);
 
-struct Header {
-    std::string name;  // 8-bit bytes, NUL-trimmed
-    std::string id;
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    int display = 0, autoMode = 0;
-    int awakeHour = 0, awakeMin = 0, awakeInterval = 0;
-    int asleepHour = 0, asleepMin = 0, asleepInterval = 0;
-    int specialStartHour = 0, specialStartMin = 0, specialInterval = 0;
-    int specialEndHour = 0, specialEndMin = 0;
-    int periodCode = 0;
-    int count = 0;        // blood-pressure readings
+// The R2 header (its bytes 0-69 are R2's layout) with the start second in
+// R2's unused byte 47, the reading count one byte later and the SpO2 count.
+struct Header : r2::Header {
+    int second = 0;
     int sampleCount = 0;  // SpO2 samples (24-bit)
 };
 // The kHeaderSize bytes after the echo.

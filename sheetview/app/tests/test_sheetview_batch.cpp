@@ -42,7 +42,7 @@ public:
             const std::string name = e.path().filename().string();
             if (name.size() > 3 && name.compare(name.size() - 3, 3, ".so") == 0) fs::create_symlink(e.path(), dir / name);
         }
-        kvtest::LinkAppFolder(dir, {"Language", "RptTemplate", "RptLanguage", "language"});
+        kvtest::LinkAppFolder(dir, {"Language", "RptTemplate", "RptLanguage"});
         std::ofstream(dir / "Cnf.start") << "[START]\nLanguage=English\nPaperSize=9\n";
     }
     void TearDown() override {
@@ -102,7 +102,7 @@ public:
 };
 
 // Pages of a PDF file: its page objects.
-[[maybe_unused]] int PdfPages(const QString& file) {
+int PdfPages(const QString& file) {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) return -1;
     const QByteArray data = f.readAll();
@@ -114,6 +114,31 @@ public:
 }
 
 }  // namespace
+
+TEST_F(SheetviewBatch, WritesEveryPageIntoOnePdf) {
+    WriteReport({1, 2, 3, 4, 5, 11});
+    const Outcome r = Sheetview({"--pdf", Path("report.pdf")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(PdfPages(Path("report.pdf")), 6);
+}
+
+TEST_F(SheetviewBatch, WritesOneReadableImagePerPageInEachFormat) {
+    WriteReport({1, 3, 11});
+    for (const char* format : {"png", "jpg", "bmp", "tiff", "gif"}) {
+        SCOPED_TRACE(format);
+        const QString folder = Path("images") + "/" + format;
+        const Outcome r = Sheetview({"--images", folder, format});
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
+        EXPECT_EQ(files, (QStringList{QString("1.") + format, QString("2.") + format, QString("3.") + format}));
+        for (const QString& f : files) {
+            QImageReader reader(folder + "/" + f);
+            const QImage image = reader.read();
+            EXPECT_FALSE(image.isNull()) << f.toStdString() << ": " << reader.errorString().toStdString();
+            EXPECT_GT(image.height(), image.width()) << "a portrait page";
+        }
+    }
+}
 
 TEST_F(SheetviewBatch, FailuresEndWithAMessageAndANonzeroStatus) {
     struct Case {
@@ -144,6 +169,10 @@ TEST_F(SheetviewBatch, FailuresEndWithAMessageAndANonzeroStatus) {
          {"--pdf", "out.pdf"}, 1, "Report_B5.rptf is missing"},
         {"unknown image format", [](SheetviewBatch& t) { t.WriteReport({1}); }, {"--images", "img", "webp"}, 2,
          "unknown image format"},
+        {"no page switched on", [](SheetviewBatch& t) { t.WriteReport({}); }, {"--pdf", "out.pdf"}, 1,
+         "The report has no pages"},
+        {"PDF into a folder that does not exist", [](SheetviewBatch& t) { t.WriteReport({1}); },
+         {"--pdf", "missing/folder/out.pdf"}, 1, "could not be written"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
