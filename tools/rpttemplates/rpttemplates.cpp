@@ -204,6 +204,7 @@ void Styles(Sheet& s) {
     swatch("swatchAbove", kAbove);
     swatch("swatchWithin", kWithin);
     swatch("swatchBelow", kBelow);
+    swatch("swatchBar", kBar);
     swatch("dotAwake", kAwakeDot);
     swatch("dotAsleep", kAsleepDot);
     auto line = [&](const char* name, const char* colour) {
@@ -366,14 +367,13 @@ void StatTable(Sheet& s, int y, int countEl, const char* countText, int table, i
     s.Grid(table, R{L + 410, top + 60, W - 410, 5 * RowH}, 5, std::vector<int>(cols.begin() + 1, cols.end()), 11, 9, 1, "td",
            cells);
     const int ly = top + 60 + 5 * RowH + 12;
-    s.Cell(limits, 1, R{L, ly, 500, RowH}, "rowhead", sysText);
-    s.Cell(limits, 2, R{L + 500, ly, 230, RowH}, "td");
-    s.Cell(limits, 7, R{L + 730, ly, 90, RowH}, "rowhead", "Load");
-    s.Cell(limits, 3, R{L + 820, ly, 80, RowH}, "td");
-    s.Cell(limits, 4, R{L + 900, ly, 500, RowH}, "rowhead", diaText);
-    s.Cell(limits, 5, R{L + 1400, ly, 230, RowH}, "td");
-    s.Cell(limits, 8, R{L + 1630, ly, 90, RowH}, "rowhead", "Load");
-    s.Cell(limits, 6, R{L + 1720, ly, 80, RowH}, "td");
+    for (int half = 0; half < 2; ++half) {
+        const int x = L + half * 900, b = half * 3;
+        s.Cell(limits, 1 + b, R{x, ly, 450, RowH}, "rowhead", half ? diaText : sysText);
+        s.Cell(limits, 2 + b, R{x + 450, ly, 210, RowH}, "td");
+        s.Cell(limits, 7 + half, R{x + 660, ly, 100, RowH}, "rowhead", "Load");
+        s.Cell(limits, 3 + b, R{x + 760, ly, 140, RowH}, "td");
+    }
 }
 
 void Page2(Sheet& s) {
@@ -428,7 +428,9 @@ std::string TrendChart(Sheet& s) {
     c += "\"4\": {\"fill\": \"#73E53935\"}, \"5\": {\"fill\": \"#4D43A047\"}, \"6\": {\"fill\": \"#73FB8C00\"}, "
          "\"7\": {\"fill\": \"#4D26A69A\"},\n           ";
     c += "\"8\": " + SeriesStyle(s, kLimit, 4, "dash") + ", \"9\": " + SeriesStyle(s, kLimit, 4, "dash") + ", ";
-    c += "\"default\": " + SeriesStyle(s, "#7B8FA6", 4) + "},\n         ";
+    // Per-reading bars (series 11 and up) and the builder's own grid and tick lines.
+    c += "\"default\": " + SeriesStyle(s, "#7F93B2", 9) + ", \"grid\": " + SeriesStyle(s, "#D5DCE6", 2) +
+         ", \"ticks\": " + SeriesStyle(s, "#D5DCE6", 2) + "},\n         ";
     c += "\"shapes\": {\"6\": {\"fill\": \"" + std::string(kAsleepBand) + "\"}}, \"fillRegions\": 2";
     return c;
 }
@@ -444,12 +446,13 @@ void TrendPage(Sheet& s, const char* heading) {
         s.Shape(7, 11 + i, R{x, 515, 70, 6}, lines[i], "hline");
         s.Text(7, 1 + i, R{x + 80, 490, 195, 55}, "plain", names[i]);
     }
-    s.Chart(5, R{L, 550, W, 1900}, TrendChart(s));
-    s.Text(6, 1, R{L, 2470, 450, 60}, "plain");
-    s.Text(6, 2, R{700, 2470, 200, 60}, "plainRight", "Shaded:");
-    s.Shape(6, 3, R{910, 2480, 110, 40}, "swatchAsleep");
-    s.Text(6, 4, R{1030, 2470, 420, 60}, "plain", "asleep period");
-    s.Text(6, 6, R{1500, 2470, 450, 60}, "plainRight");
+    s.Chart(5, R{L, 550, W, 2120}, TrendChart(s));
+    const int y = 2690;
+    s.Text(6, 1, R{L, y, 450, 60}, "plain");
+    s.Text(6, 2, R{700, y, 200, 60}, "plainRight", "Shaded:");
+    s.Shape(6, 3, R{910, y + 10, 110, 40}, "swatchAsleep");
+    s.Text(6, 4, R{1030, y, 420, 60}, "plain", "asleep period");
+    s.Text(6, 6, R{1500, y, 450, 60}, "plainRight");
 }
 
 // Bars stand side by side across the plot, one slot each. Category labels sit
@@ -470,7 +473,8 @@ std::string BarChart(Sheet& s, const BarAxis& a, const std::vector<const char*>&
     c += "],\n         \"axes\": {";
     if (range)
         c += "\"left\": {\"start\": " + std::to_string(range) + ", \"end\": 0, \"firstLabel\": 0, \"labelStep\": 10, \"ticks\": " +
-             std::to_string(range / 10 + 1) + ", \"labelCount\": " + std::to_string(range / 10 + 1) + ", \"grid\": true}, ";
+             std::to_string(range / 10 + 1) + ", \"labelEvery\": 2, \"labelCount\": " + std::to_string(range / 20 + 1) +
+             ", \"grid\": true}, ";
     else
         c += "\"left\": {\"start\": 0, \"end\": 0, \"ticks\": 0}, ";
     const int ticks = a.edges ? a.slots + 1 : a.slots;
@@ -504,7 +508,7 @@ void Page6(Sheet& s) {
     for (int i = 0; i < 3; ++i) {
         const int y = 495 + i * (h + 70);
         s.Text(captions[i].first, 1, R{L, y, W, 60}, "caption", captions[i].second);
-        s.Chart(charts[i], R{L, y + 60, W, h - 60}, BarChart(s, Classes(i == 0 ? 90 : 50, 10, counts[i]), {kBar}, 0));
+        s.Chart(charts[i], R{L, y + 60, W, h - 60}, BarChart(s, Classes(i == 0 ? 90 : 50, 10, counts[i]), {kBar}, 100));
     }
 }
 
@@ -585,11 +589,11 @@ void Page9(Sheet& s) {
         const int x = L + p.col * (cw + 40), y = 500 + p.row * (ch + 60);
         s.Text(p.caption, 1, R{x, y, 560, 60}, "caption", p.text);
         s.Text(p.caption, 2, R{x + 560, y, cw - 560, 60}, "plainRight");
-        s.Chart(p.chart, R{x, y + 60, cw, ch - 140}, BarChart(s, Boundaries(p.first, 5, 36, 4), {kBar, kBar, kAbove}, 50));
+        s.Chart(p.chart, R{x, y + 60, cw, ch - 140}, BarChart(s, Boundaries(p.first, 5, 36, 4), {kBar, kBar, kAbove}, 100));
         s.Text(p.chart, 1, R{x, y + ch - 75, cw, 60}, "note");
     }
     const int ly = 500 + 2 * (ch + 60) - 10;
-    s.Shape(5, 1, R{L, ly + 12, 60, 32}, "swatchBelow");
+    s.Shape(5, 1, R{L, ly + 12, 60, 32}, "swatchBar");
     s.Text(5, 2, R{L + 70, ly, 700, 55}, "note", "Below the threshold");
     s.Shape(5, 3, R{L + 800, ly + 12, 60, 32}, "swatchAbove");
     s.Text(5, 4, R{L + 870, ly, 700, 55}, "note", "At or above the threshold");
@@ -605,7 +609,7 @@ void Page10(Sheet& s) {
         const int y = 495 + i * (h + 70);
         s.Text(captions[i], 1, R{L, y, 1200, 60}, "caption", names[i]);
         s.Text(captions[i], 2, R{L + 1200, y, W - 1200, 60}, "plainRight");
-        s.Chart(charts[i], R{L, y + 60, W, h - 60}, BarChart(s, Boundaries(20, 5, 36, 4), {kBar}, 50));
+        s.Chart(charts[i], R{L, y + 60, W, h - 60}, BarChart(s, Boundaries(20, 5, 36, 4), {kBar}, 100));
     }
 }
 
@@ -665,7 +669,7 @@ std::string SpO2Trend(Sheet& s, int low, int high, const char* colour) {
          std::to_string(low) + ", \"labelStep\": 10, \"ticks\": " + std::to_string((high - low) / 10 + 1) +
          ", \"labelEvery\": 1, \"labelCount\": " + std::to_string((high - low) / 10 + 1) + ", \"grid\": true}, ";
     c += "\"bottom\": {\"start\": 0, \"end\": 3600, \"ticks\": 0, \"grid\": true}},\n         \"series\": {";
-    c += "\"default\": " + SeriesStyle(s, colour, 4) + ", \"marks\": " + SeriesStyle(s, kEventMark, 12) + "}";
+    c += "\"default\": " + SeriesStyle(s, colour, 2.5) + ", \"marks\": " + SeriesStyle(s, kEventMark, 12) + "}";
     return c;
 }
 
