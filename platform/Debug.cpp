@@ -7,14 +7,14 @@
 
 namespace {
 std::mutex g_debugMutex;
-kv::DebugSink g_sink;
+kv::DebugOutput* g_output = nullptr;
 }  // namespace
 
 void OutputDebugStringW(LPCWSTR text) {
     CString t(text ? text : u"");
     std::lock_guard<std::mutex> lock(g_debugMutex);
-    if (g_sink) {
-        g_sink(t);
+    if (g_output) {
+        g_output->Write(t);
         return;
     }
     const char* env = std::getenv("KORVELD_DEBUG_OUTPUT");
@@ -26,10 +26,10 @@ void OutputDebugStringW(LPCWSTR text) {
 }
 
 namespace kv {
-DebugSink SetDebugOutputSink(DebugSink sink) {
+DebugOutput* SetDebugOutput(DebugOutput* output) {
     std::lock_guard<std::mutex> lock(g_debugMutex);
-    DebugSink previous = std::move(g_sink);
-    g_sink = std::move(sink);
+    DebugOutput* previous = g_output;
+    g_output = output;
     return previous;
 }
 }  // namespace kv

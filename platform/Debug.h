@@ -1,15 +1,18 @@
 #pragma once
 // Debugger output. Silent unless the environment variable KORVELD_DEBUG_OUTPUT
 // is set to a non-empty value (then each text goes to stderr as one line);
-// tests install a sink to see what was sent.
-#include <functional>
-
+// tests install an output of their own (platform/fakes/DebugCapture.h).
 #include "platform/CString.h"
 
 void OutputDebugStringW(LPCWSTR text);
 
 namespace kv {
-using DebugSink = std::function<void(const CString&)>;
-// Replaces the sink; an empty function restores the default. Returns the previous one.
-DebugSink SetDebugOutputSink(DebugSink sink);
+class DebugOutput {
+public:
+    virtual ~DebugOutput() = default;
+    // Called with each text, one call at a time.
+    virtual void Write(const CString& text) = 0;
+};
+// Installs `output` (not owned); nullptr restores the default. Returns the previous one.
+DebugOutput* SetDebugOutput(DebugOutput* output);
 }  // namespace kv

@@ -79,8 +79,7 @@ constexpr size_t kMaxCachedBytes = size_t(8) << 20;
 std::mutex g_mutex;
 std::unordered_map<std::string, Cached> g_cache;
 std::uint64_t g_useClock = 0;
-std::atomic<kv::ProfileReadProbe> g_probe{nullptr};
-std::atomic<void*> g_probeContext{nullptr};
+std::atomic<kv::ProfileReadObserver*> g_readObserver{nullptr};
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 
@@ -595,7 +594,7 @@ DWORD GetPrivateProfileStringW(const char16_t* section, const char16_t* key, con
     if (!buffer || size == 0) return 0;
     std::u16string_view def = defaultValue ? std::u16string_view(defaultValue) : std::u16string_view();
     if (section && key) {
-        if (auto probe = g_probe.load()) probe(size, g_probeContext.load());
+        if (auto observer = g_readObserver.load()) observer->ValueRead(size);
     }
     if (!fileName || !*fileName) return section && key ? CopyOut(def, buffer, size) : CopyList({}, buffer, size);
     std::lock_guard<std::mutex> lock(g_mutex);
@@ -691,9 +690,8 @@ bool ProfileBatch::Commit() {
     return ok;
 }
 
-void SetProfileReadProbe(ProfileReadProbe probe, void* context) {
-    g_probeContext.store(context);
-    g_probe.store(probe);
+ProfileReadObserver* SetProfileReadObserver(ProfileReadObserver* observer) {
+    return g_readObserver.exchange(observer);
 }
 
 bool ReplaceFileDurably(const CString& path, const std::string& bytes) {

@@ -103,10 +103,16 @@ int RemoveStaleTemporaries(const CString& folder);
 bool SyncFileToDisk(const CString& path);
 void SyncFolderOfFile(const CString& path);
 
-// Test hook: called with the buffer size of every GetPrivateProfileStringW call
-// that reads a value (not a list). Null removes it.
-using ProfileReadProbe = void (*)(DWORD size, void* context);
-void SetProfileReadProbe(ProfileReadProbe probe, void* context);
+// Sees the buffer size of every GetPrivateProfileStringW call that reads a
+// value (not a list), so that tests can tell how callers size their buffers
+// (platform/fakes/ProfileReadSizes.h).
+class ProfileReadObserver {
+public:
+    virtual ~ProfileReadObserver() = default;
+    virtual void ValueRead(DWORD bufferSize) = 0;
+};
+// Installs `observer` (not owned); nullptr removes it. Returns the previous one.
+ProfileReadObserver* SetProfileReadObserver(ProfileReadObserver* observer);
 
 // One parsed state of a file, for a reader that looks up many keys in a row (a
 // case load): the file is located, checked and parsed once, when the snapshot is

@@ -7,6 +7,7 @@
 #include "config/TextConvert.h"
 #include "platform/CodePage.h"
 #include "platform/Profile.h"
+#include "platform/fakes/ProfileReadSizes.h"
 #include "platform/tests/ProfileTestUtil.h"
 
 namespace {
@@ -24,8 +25,6 @@ protected:
     }
     UINT m_savedCp = 1252;
 };
-
-void RecordSize(DWORD size, void* ctx) { static_cast<std::vector<DWORD>*>(ctx)->push_back(size); }
 
 TEST_F(IniFile, StoresEveryLineBreakAsPlusPlus) {
     const struct {
@@ -72,9 +71,12 @@ TEST_F(IniFile, LongValuesComeBackWholeAfterDoublingReads) {
         CIniFile ini(Path("long.ini"), TRUE);
         ASSERT_TRUE(ini.WriteString(u"S", u"K", value));
         std::vector<DWORD> sizes;
-        kv::SetProfileReadProbe(&RecordSize, &sizes);
-        CString got = ini.GetString(u"S", u"K", u"");
-        kv::SetProfileReadProbe(nullptr, nullptr);
+        CString got;
+        {
+            kv::ProfileReadSizes reads;
+            got = ini.GetString(u"S", u"K", u"");
+            sizes = reads.Sizes();
+        }
         EXPECT_EQ(got, value);
         EXPECT_EQ(sizes, c.reads);
     }

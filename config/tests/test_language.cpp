@@ -9,7 +9,7 @@
 #include "config/IniFile.h"
 #include "config/Language.h"
 #include "platform/CodePage.h"
-#include "platform/Debug.h"
+#include "platform/fakes/DebugCapture.h"
 #include "platform/Profile.h"
 #include "platform/tests/ProfileTestUtil.h"
 
@@ -136,10 +136,10 @@ TEST_F(Language, LoadsTheWholeFileAndLooksUpExactly) {
     CLanguage lang;
     EXPECT_EQ(lang.Translate(u"Global Setting", u"IDS_SYS_ERROR"), u"");  // nothing loaded yet
     lang.SetLanguage(u"English");
-    std::vector<CString> debug;
-    auto previous = kv::SetDebugOutputSink([&debug](const CString& t) { debug.push_back(t); });
+    kv::DebugCapture capture;
     ASSERT_TRUE(lang.LoadLanguageFile());
-    kv::SetDebugOutputSink(previous);
+    capture.Stop();
+    const std::vector<CString> debug = capture.Lines();
     ASSERT_EQ(debug.size(), 10u);  // each key, then its value
     EXPECT_EQ(debug[0], u"IDS_SYS_ERROR");
     EXPECT_EQ(debug[1], u"System error");

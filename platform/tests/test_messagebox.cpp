@@ -5,6 +5,7 @@
 
 #include "platform/fakes/MessageBoxScript.h"
 #include "platform/Debug.h"
+#include "platform/fakes/DebugCapture.h"
 #include "platform/MessageBox.h"
 
 namespace {
@@ -120,18 +121,20 @@ TEST(MessageBox, AReplacedHandlerSeesTheCall) {
     EXPECT_EQ(script.Problems(), u"");
 }
 
-TEST(DebugOutput, GoesToTheInstalledSinkOrNowhere) {
+TEST(DebugOutput, GoesToTheInstalledOutputOrNowhere) {
     std::vector<CString> lines;
-    auto previous = kv::SetDebugOutputSink([&](const CString& s) { lines.push_back(s); });
-    OutputDebugStringW(u"IDS_SYS_ERROR");
-    OutputDebugStringW(u"系统错误");
-    OutputDebugStringW(nullptr);
-    kv::SetDebugOutputSink(previous);
+    {
+        kv::DebugCapture capture;
+        OutputDebugStringW(u"IDS_SYS_ERROR");
+        OutputDebugStringW(u"系统错误");
+        OutputDebugStringW(nullptr);
+        lines = capture.Lines();
+    }
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[1], u"系统错误");
     EXPECT_EQ(lines[2], u"");
 
-    // The default sink: silent unless asked for, then stderr.
+    // Without one (the capture put the default back): silent unless asked for, then stderr.
     ::unsetenv("KORVELD_DEBUG_OUTPUT");
     testing::internal::CaptureStderr();
     OutputDebugStringW(u"quiet");

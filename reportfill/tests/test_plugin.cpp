@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/Debug.h"
+#include "platform/fakes/DebugCapture.h"
 
 #include "reportfill/ChartfeedObject.h"
 #include "reportfill/tests/Harness.h"
@@ -301,10 +301,10 @@ TEST_F(HostTest, BeginEditWithoutAnElementOpensNothing) {
 }
 
 TEST_F(HostTest, EveryPathGoesToTheDebuggerOutput) {
-    std::vector<CString> lines;
-    kv::DebugSink previous = kv::SetDebugOutputSink([&](const CString& s) { lines.push_back(s); });
+    kv::DebugCapture capture;
     obj->Init();
-    kv::SetDebugOutputSink(previous);
+    capture.Stop();
+    const std::vector<CString> lines = capture.Lines();
     const CString b = Cs(base);
     for (const CString& expect : {b, b + u"/KvdStart/", b + u"/KvdStart/Report.txt", b + u"/Cnf.start",
                                   b + u"/RptTemplate/Report_A4.rptf", b + u"/language/English.rlng"}) {

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "platform/fakes/DebugCapture.h"
 #include "sheetview/engine/Template.h"
 #include "sheetview/tests/SheetFixture.h"
 
@@ -125,13 +126,13 @@ TEST(TemplateLoad, DocumentWithoutTemplateHasNoPagesAndSaysWhy) {
     IRptObject* lib = CreateSheetorObject();
     IRptDocument* doc = nullptr;
     ASSERT_EQ(lib->QueryInterface(RPT_IID_DOCUMENT, reinterpret_cast<void**>(&doc)), 0);
-    std::vector<CString> debug;
-    auto old = kv::SetDebugOutputSink([&](const CString& s) { debug.push_back(s); });
+    kv::DebugCapture capture;
 
     EXPECT_NE(doc->OpenTemplate(dir.File("Report_B5.rptf")), 0);
     EXPECT_EQ(kv::rpt::PageCount(doc), 0);
     EXPECT_TRUE(kv::rpt::LastError(doc).startsWith(QStringLiteral("Report_B5.rptf: the template file is missing")))
         << kv::rpt::LastError(doc).toStdString();
+    const std::vector<CString> debug = capture.Lines();
     ASSERT_FALSE(debug.empty());
     EXPECT_NE(debug.back().Find(u"Report_B5.rptf"), -1);
 
@@ -170,7 +171,7 @@ TEST(TemplateLoad, DocumentWithoutTemplateHasNoPagesAndSaysWhy) {
     EXPECT_EQ(doc->OpenTemplate(Cs(DataFile("minimal.rptf"))), 0);
     EXPECT_TRUE(kv::rpt::LastError(doc).isEmpty());
     EXPECT_EQ(kv::rpt::PageCount(doc), 5);
-    kv::SetDebugOutputSink(old);
+    capture.Stop();
     lib->Release();
 }
 
