@@ -183,6 +183,8 @@ void Styles(Sheet& s) {
     s.Style("rowhead", font(8) + ", \"colour\": \"#44546A\", \"fill\": \"" + kLabelFill + "\"" + border(2, kRule) + pad);
     s.Style("td", font(8) + ", \"colour\": \"" + kInk + "\"" + border(2, kRule) + pad);
     s.Style("tdSmall", font(7.5) + ", \"colour\": \"" + kInk + "\"" + border(2, kRule) + ", \"padding\": " + Num(s.Len(8)));
+    // The readings list: no cell frames, so that the rows a page does not need stay blank.
+    s.Style("tdList", font(7.5) + ", \"colour\": \"" + kInk + "\", \"padding\": " + Num(s.Len(8)));
     s.Style("thSmall", font(7.5) + ", \"colour\": \"" + kAccent + "\", \"fill\": \"" + kHeadFill + "\"" + border(2, kRule) +
                            ", \"padding\": " + Num(s.Len(8)));
     s.Style("note", font(7.5) + ", \"italic\": true, \"colour\": \"#595959\"" + pad);
@@ -618,8 +620,9 @@ void Page11(Sheet& s) {
     const std::vector<int> cols = {110, 230, 130, 110, 110, 110, 110, 110, 110, 670};
     s.Grid(3, R{L, 490, W, 65}, 1, cols, 1, 10, 1, "thSmall",
            {"No.", "Date", "Time", "SYS", "MAP", "DIA", "PP", "PR", "Code", "Comment"});
-    s.Grid(3, R{L, 555, W, 43 * 52}, 43, cols, 11, 10, 1, "tdSmall");
-    const int y = 555 + 43 * 52 + 15;
+    s.Shape(4, 5, R{L, 553, W, 4}, "rule", "hline");
+    s.Grid(3, R{L, 560, W, 43 * 52}, 43, cols, 11, 10, 1, "tdList");
+    const int y = 560 + 43 * 52 + 15;
     s.Shape(4, 1, R{L, y + 12, 60, 32}, "swatchNight");
     s.Text(4, 2, R{L + 70, y, 500, 55}, "note", "Asleep");
     s.Shape(4, 3, R{L + 600, y + 12, 60, 32}, "swatchHigh");
@@ -723,12 +726,15 @@ void Page14(Sheet& s) {
 }
 
 void Page15(Sheet& s) {
+    // Nothing fills this page: its header is a form written by hand.
+    const R values[5] = {{420, 285, 700, 4}, {1380, 285, 550, 4}, {420, 355, 400, 4}, {1030, 355, 400, 4}, {1640, 355, 290, 4}};
+    for (int i = 0; i < 5; ++i) s.Shape(1, 21 + i, values[i], "signLine", "hline");
     Heading(s, 2, 1, Body, "Physician's notes");
-    s.Text(3, 1, R{L, 500, W, 1900}, "box");
-    s.Text(4, 1, R{L, 2500, 420, 70}, "plain", "Signature:");
-    s.Shape(4, 2, R{L + 430, 2560, 700, 5}, "signLine", "hline");
-    s.Text(4, 3, R{L + 1230, 2500, 150, 70}, "plain", "Date:");
-    s.Shape(4, 4, R{L + 1390, 2560, 410, 5}, "signLine", "hline");
+    s.Text(3, 1, R{L, 500, W, 2050}, "box");
+    s.Text(4, 1, R{L, 2640, 420, 70}, "plain", "Signature:");
+    s.Shape(4, 2, R{L + 430, 2700, 700, 5}, "signLine", "hline");
+    s.Text(4, 3, R{L + 1230, 2640, 150, 70}, "plain", "Date:");
+    s.Shape(4, 4, R{L + 1390, 2700, 410, 5}, "signLine", "hline");
 }
 
 std::string Build(int width, int height) {

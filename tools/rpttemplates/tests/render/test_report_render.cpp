@@ -117,11 +117,11 @@ void Stats(const std::vector<BpReading>& rd, ReportStatBlock* blocks, double* sd
     }
 }
 
-ReportData FullReport(int deviceType) {
+ReportData FullReport(int deviceType, int spo2Kind) {
     ReportData r;
     for (int& on : r.Header.PageOn) on = 1;
     r.Header.Page12On = 1;
-    r.Header.Page12Kind = 2;  // template page 13, the fullest SpO2 page
+    r.Header.Page12Kind = spo2Kind;
     r.Header.PatientName = u"Maria Jansen";
     r.Header.PatientID = u"P-2026-0042";
     r.Header.ReportTitle = u"Ambulatory Blood Pressure Report";
@@ -297,13 +297,13 @@ protected:
     }
 
     // Writes the report, runs the report program; the number of page images.
-    int Render(const std::string& language, int paperSize, const std::string& keepAs) {
+    int Render(const std::string& language, int paperSize, const std::string& keepAs, int spo2Kind = 2) {
         std::ofstream(dir / "case.kvc") << "[PATIENT DATA]\nTest Count=1\n[TEST 1]\nInterprettingPhys=Dr. A. Smit\n"
                                            "ReferringPhys=Dr. P. de Vries\nReportDate=2026/12/31\n";
         std::ofstream(dir / "Cnf.start") << "[START]\nLanguage=" << language << "\nPaperSize=" << paperSize
                                          << "\nCasePath=" << (dir / "case.kvc").string() << "\n";
         fs::create_directories(dir / "KvdStart");
-        EXPECT_TRUE(FullReport(2).SaveFiles(CString::FromUtf8((dir / "KvdStart").string() + "/")));
+        EXPECT_TRUE(FullReport(2, spo2Kind).SaveFiles(CString::FromUtf8((dir / "KvdStart").string() + "/")));
         const fs::path out = dir / ("pages-" + keepAs);
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -360,6 +360,18 @@ TEST_F(ReportRender, EveryPageOfBothPapersInEveryLanguageComesOut) {
             EXPECT_GT(ink, 0.02) << "page " << page;
             EXPECT_LT(ink, 0.6) << "page " << page;
         }
+    }
+}
+
+// The other SpO2 pages: 12 (kind 0), 15 (kind 1, no data) and 14 (kind 3).
+TEST_F(ReportRender, EachSpO2PageComesOut) {
+    for (int kind : {0, 1, 3}) {
+        const std::string name = "A4-English-SpO2-kind" + std::to_string(kind);
+        SCOPED_TRACE(name);
+        ASSERT_EQ(Render("English", 9, name, kind), kPages);
+        const double ink = Ink(name, kPages);
+        EXPECT_GT(ink, 0.02);
+        EXPECT_LT(ink, 0.6);
     }
 }
 
