@@ -54,7 +54,7 @@ int CCaseIni::SectionNo(const CString& section) const {
 
 bool CCaseIni::FindStored(int sectionNo, std::u16string_view key, std::u16string_view& stored) const {
     if (sectionNo < 0 || key.empty()) return false;
-    if (!m_headerFirst && s_engine == Engine::Index) return m_index && m_index->Find(sectionNo, key, stored);
+    if (!m_headerFirst && s_engine == Engine::Index) return m_index && m_index->Find(sectionNo, key, stored, &m_near);
     if (static_cast<size_t>(sectionNo) >= m_sectionNames.size()) return false;
     return Find(m_sectionNames[static_cast<size_t>(sectionNo)], key, stored);
 }

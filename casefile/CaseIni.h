@@ -57,6 +57,7 @@ private:
     std::unique_ptr<CIniFile> m_file;
     mutable std::unique_ptr<kv::ProfileSnapshot> m_snapshot;
     mutable std::unique_ptr<kv::ProfileIndex> m_index;
+    mutable std::size_t m_near = 0;  // where the last look-up by section number ended
     mutable std::vector<CString> m_sectionNames;  // SectionNo of the general engine
     std::unique_ptr<CIniFile::Batch> m_batch;
     bool m_queueFailed = false;

@@ -72,27 +72,26 @@ void ReadSpecialTime(const CCaseIni& ini, const CString& section, const char16_t
     }
 }
 
-// Whether a stored value holds "++", a line break CCaseIni::Unstore restores.
-bool HoldsStoredBreak(std::u16string_view v) {
-    for (size_t i = 1; i < v.size(); ++i)
-        if (v[i] == u'+' && v[i - 1] == u'+') return true;
-    return false;
-}
+// The keys of reading n and of its comment ("12", "C12"), counted up in place.
+class ReadingKeys {
+public:
+    void Next() {
+        size_t i = m_digits;
+        while (i >= 1 && m_text[i] == u'9') m_text[i--] = u'0';
+        if (i >= 1) {
+            ++m_text[i];
+        } else {
+            m_text[1] = u'1';
+            m_text[++m_digits] = u'0';
+        }
+    }
+    std::u16string_view Line() const { return std::u16string_view(m_text + 1, m_digits); }
+    std::u16string_view Comment() const { return std::u16string_view(m_text, m_digits + 1); }
 
-// A reading's key ("12") or its comment's ("C12") in `buf`, without a string.
-std::u16string_view NumberKey(char16_t (&buf)[16], char16_t prefix, int n) {
-    char16_t digits[12];
-    int d = 0;
-    unsigned v = static_cast<unsigned>(n);
-    do {
-        digits[d++] = static_cast<char16_t>(u'0' + v % 10);
-        v /= 10;
-    } while (v != 0);
-    int len = 0;
-    if (prefix != u'\0') buf[len++] = prefix;
-    while (d > 0) buf[len++] = digits[--d];
-    return std::u16string_view(buf, static_cast<size_t>(len));
-}
+private:
+    char16_t m_text[16] = {u'C', u'0'};
+    size_t m_digits = 1;
+};
 
 }  // namespace
 
@@ -233,22 +232,20 @@ BOOL CCaseRecord::LoadCommon(const CCaseIni& ini, Family family, unsigned extraK
     if (family == Family::R4) lineKind = -1;
     const int64_t startSeconds = kv::casetime::ToSeconds(start);
 
-    // The lines are taken as they stand in the file: a string is made only for
-    // a comment, or for a line holding a stored line break.
-    char16_t lineKey[16], commentKey[16];
+    // The lines are parsed where they stand in the file. A stored line break
+    // ("++" for CR LF) is left in: both are characters no field reads as a
+    // digit, a sign, a mark or an exclusion, and the line keeps its length.
+    ReadingKeys keys;
     const int testNo = ini.SectionNo(test);
     for (int i = 0; i < count; ++i) {
+        keys.Next();
         std::u16string_view line;
-        CString unstored;
-        if (ini.FindStored(testNo, NumberKey(lineKey, u'\0', i + 1), line) && HoldsStoredBreak(line)) {
-            unstored = CCaseIni::Unstore(line);
-            line = unstored.str();
-        }
+        ini.FindStored(testNo, keys.Line(), line);
         const bool present = !line.empty();
         if (!present && !fillMissing) break;  // fewer lines than announced
         std::u16string_view stored;
         CString comment;
-        if (ini.FindStored(testNo, NumberKey(commentKey, u'C', i + 1), stored) && !stored.empty())
+        if (ini.FindStored(testNo, keys.Comment(), stored) && !stored.empty())
             comment = CCaseIni::Unstore(stored);
 
         if (!present && (family != Family::R4 || lineKind == 1 || lineKind == 2)) {
@@ -289,7 +286,7 @@ BOOL CCaseRecord::LoadCommon(const CCaseIni& ini, Family family, unsigned extraK
         }
 
         if (family == Family::HV9) {
-            OutputDebugStringW(CString(line));
+            OutputDebugStringW(CCaseIni::Unstore(line));
             OutputDebugStringW(comment);
         }
         BpReading r = fmt::ParseShortLine(line, i, fmt::BuildOffsetCoding());
@@ -376,14 +373,11 @@ bool CCaseRecord::LoadSpO2() {
 bool CCaseRecord::LoadSpO2(const CCaseIni& ini) {
     header.SpO2DataCount = ini.GetInt(kSpO2, key::DataCount, 0);
     header.SecBegin = ini.GetInt(kSpO2, key::SecBegin, 0);
-    // The samples are read where they stand in the file, unless the value
-    // holds a stored line break or they are in the side file.
+    // The samples are read where they stand in the file. A stored line break
+    // ("++" for CR LF) is left in: no field reads either as a digit.
     std::u16string_view text;
     CString owned;
-    if (ini.FindStored(kSpO2, key::DataPack, text) && HoldsStoredBreak(text)) {
-        owned = CCaseIni::Unstore(text);
-        text = owned.str();
-    }
+    ini.FindStored(kSpO2, key::DataPack, text);
     const int count = header.SpO2DataCount;
     if (count < 0) return false;
     const int64_t needed = static_cast<int64_t>(count) * fmt::kSpO2GroupLength;

@@ -169,6 +169,7 @@ BOOL CCaseRecord::SplitReadings() {
     awakeReadings.clear();
     asleepReadings.clear();
     if (static_cast<int64_t>(allReadings.size()) != header.Count) return FALSE;
+    includedReadings.reserve(allReadings.size());
     for (const BpReading& r : allReadings) {
         if (r.included != 1) continue;
         includedReadings.push_back(r);

@@ -1,5 +1,6 @@
 // The INI engine on any file: list sections and keys, read every value and
-// number, take a snapshot, then write, delete and read again. The first input
+// number, take a snapshot and the flat index (which must answer every key as
+// the snapshot does), then write, delete and read again. The first input
 // byte picks how the file starts (as it is, UTF-16LE with its mark, UTF-8 with
 // its mark), so every decoder sees the bytes.
 #include <algorithm>
@@ -52,19 +53,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const DWORD listSize = (mode & 0x80) ? 7 : 4096;  // small buffers exercise the cuts
     const std::vector<std::u16string> sections = Names(List(nullptr, file, listSize));
     const kv::ProfileSnapshot snapshot(file);
-    // Every value of the first sections is looked up: more lookups only run
-    // the same code again, at the cost of the inputs the fuzzer can try.
+    const kv::ProfileIndex index(file);
+    // The engine is asked for every value of the first sections (more
+    // lookups only run the same code again, at the cost of the inputs the
+    // fuzzer can try); the index is checked against the snapshot everywhere.
     size_t sectionsLooked = 0;
     for (const auto& s : sections) {
-        if (++sectionsLooked > kLookedUp) break;
+        std::size_t near = 0;
+        const int sectionNo = index.SectionOf(s);
+        const bool lookSection = ++sectionsLooked <= kLookedUp;
         size_t keysLooked = 0;
         for (const auto& k : Names(List(s.c_str(), file, listSize))) {
-            if (++keysLooked > kLookedUp) break;
-            std::u16string value(64, u'\0');
-            GetPrivateProfileStringW(s.c_str(), k.c_str(), u"", value.data(), (mode & 0x40) ? 3 : 64, file);
-            GetPrivateProfileIntW(s.c_str(), k.c_str(), -1, file);
-            std::u16string_view v;
-            snapshot.Find(s.c_str(), k.c_str(), v);
+            if (lookSection && ++keysLooked <= kLookedUp) {
+                std::u16string value(64, u'\0');
+                GetPrivateProfileStringW(s.c_str(), k.c_str(), u"", value.data(), (mode & 0x40) ? 3 : 64, file);
+                GetPrivateProfileIntW(s.c_str(), k.c_str(), -1, file);
+            }
+            std::u16string_view v, w;
+            const bool inSnapshot = snapshot.Find(s.c_str(), k.c_str(), v);
+            // Names cut by a small list buffer may be missing from both.
+            if (index.Find(sectionNo, k, w, &near) != inSnapshot || (inSnapshot && v != w)) __builtin_trap();
         }
     }
     if (!sections.empty()) {

@@ -1022,7 +1022,7 @@ void ProfileIndex::Build(const std::string& bytes, bool oneToOne) {
         const auto at = [&](std::u16string_view v) { return static_cast<std::uint32_t>(v.data() - text.data()); };
         m_entries.push_back({FoldedHash(static_cast<std::uint32_t>(current), key), static_cast<std::uint32_t>(current),
                              at(key), static_cast<std::uint32_t>(key.size()), at(value),
-                             static_cast<std::uint32_t>(value.size())});
+                             static_cast<std::uint32_t>(value.size()), false});
     }
     // The table of keys; of two keys of one name in a section the first counts.
     size_t slots = 16;
@@ -1031,12 +1031,13 @@ void ProfileIndex::Build(const std::string& bytes, bool oneToOne) {
     m_sectionSlots.swap(sectionSlots);
     const size_t mask = slots - 1;
     for (size_t k = 0; k < m_entries.size(); ++k) {
-        const Entry& e = m_entries[k];
+        Entry& e = m_entries[k];
         const std::u16string_view key = text.substr(e.keyPos, e.keyLen);
         for (size_t i = e.hash & mask;; i = (i + 1) & mask) {
             const std::uint32_t slot = m_slots[i];
             if (slot == 0) {
                 m_slots[i] = static_cast<std::uint32_t>(k + 1);
+                e.first = true;
                 break;
             }
             const Entry& o = m_entries[slot - 1];
@@ -1057,9 +1058,18 @@ int ProfileIndex::SectionOf(std::u16string_view name) const {
     }
 }
 
-bool ProfileIndex::Find(int section, std::u16string_view key, std::u16string_view& value) const {
+bool ProfileIndex::Find(int section, std::u16string_view key, std::u16string_view& value, std::size_t* near) const {
     if (section < 0 || m_entries.empty()) return false;
     key = TrimView(key);
+    if (near && *near + 1 < m_entries.size()) {
+        const Entry& e = m_entries[*near + 1];
+        if (e.first && e.section == static_cast<std::uint32_t>(section) &&
+            FoldedEqual(m_text.substr(e.keyPos, e.keyLen), key)) {
+            value = m_text.substr(e.valuePos, e.valueLen);
+            ++*near;
+            return true;
+        }
+    }
     const std::uint32_t hash = FoldedHash(static_cast<std::uint32_t>(section), key);
     const size_t mask = m_slots.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -1069,6 +1079,7 @@ bool ProfileIndex::Find(int section, std::u16string_view key, std::u16string_vie
         if (e.hash == hash && e.section == static_cast<std::uint32_t>(section) &&
             FoldedEqual(m_text.substr(e.keyPos, e.keyLen), key)) {
             value = m_text.substr(e.valuePos, e.valueLen);
+            if (near) *near = slot - 1;
             return true;
         }
     }

@@ -162,12 +162,16 @@ public:
     bool Find(std::u16string_view section, std::u16string_view key, std::u16string_view& value) const;
     // The same in two steps, for a reader of many keys of one section: the
     // section's number (-1 when it is missing), then the key in it.
+    // `near`, when given, is where the last look-up of the reader ended: a
+    // reader going through the keys in the order of the file finds each right
+    // after it, without a search.
     int SectionOf(std::u16string_view name) const;
-    bool Find(int section, std::u16string_view key, std::u16string_view& value) const;
+    bool Find(int section, std::u16string_view key, std::u16string_view& value, std::size_t* near = nullptr) const;
 
 private:
     struct Entry {
         std::uint32_t hash, section, keyPos, keyLen, valuePos, valueLen;
+        bool first;  // the first key of its name in the section: the one that counts
     };
     struct Name {
         std::uint32_t pos, len;

@@ -396,6 +396,7 @@ TEST_F(Profile, IndexAnswersAsTheEngine) {
         std::string("\xFF\xFE[\0A\0]\0\n\0k\0=\0\x20\x20\n\0", 20),
         std::string("[N]\nk=a\0b\nz=1\n", 15),
         "[A]\nk=a=b\n[B]\n k = \n[C]\n[A]\nlate=1\n",
+        "[S]\n1=a\n1=b\nC1=c\n2=d\nc1=e\n[T]\n2=f\n3=g\n[S]\n3=h\n",
     };
     int n = 0;
     for (const std::string& bytes : files) {
@@ -426,6 +427,7 @@ TEST_F(Profile, IndexAnswersAsTheEngine) {
         for (const std::u16string& s : sections) {
             std::vector<std::u16string> keys = names(s.c_str());
             keys.push_back(u"missing");
+            std::size_t near = 0;
             for (const std::u16string& sec : {s, u" " + s + u"\t", CString(s).MakeUpper().str()}) {
                 for (const std::u16string& k : keys) {
                     for (const std::u16string& key : {k, u"\t" + k + u" ", CString(k).MakeLower().str()}) {
@@ -436,6 +438,12 @@ TEST_F(Profile, IndexAnswersAsTheEngine) {
                         const bool has = engine(sec.c_str(), key.c_str(), want);
                         ASSERT_EQ(index.Find(sec, key, got), has);
                         if (has) EXPECT_EQ(std::u16string(got), want);
+                        // Keys asked in file order, each again, with the hint
+                        // of where the last one was found.
+                        for (int again = 0; again < 2; ++again) {
+                            ASSERT_EQ(index.Find(index.SectionOf(sec), key, got, &near), has);
+                            if (has) EXPECT_EQ(std::u16string(got), want);
+                        }
                     }
                 }
             }
