@@ -2,6 +2,8 @@
 // Rigs for the port and probe tests: a COM port list made only of the given
 // pseudo-terminals, a USB HID recorder answering the identity query on a fake
 // bus, and a Bluetooth recorder on the far end of a fake stack's socket.
+#include <fcntl.h>
+#include <stdlib.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -42,6 +44,24 @@ public:
 
 private:
     std::filesystem::path m_root;
+};
+
+// A COM port that opens and never answers, to be listed before the recorder's
+// (the HV9 download side skips the first listed port; an upload must look on).
+struct DeadPty {
+    DeadPty() {
+        fd = posix_openpt(O_RDWR | O_NOCTTY);
+        grantpt(fd);
+        unlockpt(fd);
+        char name[128] = {0};
+        ptsname_r(fd, name, sizeof name);
+        path = name;
+    }
+    ~DeadPty() { ::close(fd); }
+    DeadPty(const DeadPty&) = delete;
+    DeadPty& operator=(const DeadPty&) = delete;
+    int fd = -1;
+    std::string path;
 };
 
 // A USB HID recorder (vendor 0x0483, product 0x5750) that answers the

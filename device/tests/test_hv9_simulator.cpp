@@ -27,28 +27,13 @@ namespace {
 
 using namespace std::chrono;
 namespace sim = recsim::hv9;
+using kvtest::DeadPty;
 using kvtest::IniValue;
 
 struct ModelScope {
     explicit ModelScope(int model) : saved(g_nModelType) { g_nModelType = model; }
     ~ModelScope() { g_nModelType = saved; }
     int saved;
-};
-
-// A port that opens and never answers: the HV9 download side skips the first
-// listed port, so the recorder sits on the second.
-struct DeadPty {
-    DeadPty() {
-        fd = posix_openpt(O_RDWR | O_NOCTTY);
-        grantpt(fd);
-        unlockpt(fd);
-        char name[128] = {0};
-        ptsname_r(fd, name, sizeof name);
-        path = name;
-    }
-    ~DeadPty() { ::close(fd); }
-    int fd = -1;
-    std::string path;
 };
 
 struct ComRecorder {

@@ -146,10 +146,11 @@ QColor PaletteColour(const ChartDef* def, int index) {
     return kPalette[((index % n) + n) % n];
 }
 
-SeriesStyle SeriesStyleOf(const ChartDef* def, const QString& key, const SeriesStyle& fallback) {
+SeriesStyle SeriesStyleOf(const ChartDef* def, const QString& key, const SeriesStyle& fallback, bool useDefault = true) {
     if (!def) return fallback;
     auto it = def->series.find(key);
     if (it != def->series.end()) return it->second;
+    if (!useDefault) return fallback;
     auto d = def->series.find(QStringLiteral("default"));
     return d != def->series.end() ? d->second : fallback;
 }
@@ -291,8 +292,10 @@ void DrawAxis(QPainter& p, int which, const AxisDef& a, const QRectF& plot, cons
     }
 }
 
+// Bars inside the plot's clip; their labels (above the tallest bar, they may
+// stand above the plot) in a second pass without it.
 void DrawBars(QPainter& p, const ChartDef* def, const ChartState& c, const QRectF& plot, const AxisDef& y,
-              const TextLook& look) {
+              const TextLook& look, bool labels) {
     size_t n = 0;
     double top = 0;
     for (const BarGroup& g : c.bars) {
@@ -318,7 +321,10 @@ void DrawBars(QPainter& p, const ChartDef* def, const ChartState& c, const QRect
             const double x = plot.left() + slot * static_cast<double>(i);
             const double yv = std::clamp(m.Y(g.values[k]), plot.top(), plot.bottom());
             QRectF bar(x + slot * 0.15, std::min(yv, base), slot * 0.7, std::fabs(base - yv));
-            p.fillRect(bar, colour);
+            if (!labels) {
+                p.fillRect(bar, colour);
+                continue;
+            }
             if (g.showLabels && k < static_cast<size_t>(g.labels.size()) && !g.labels[static_cast<qsizetype>(k)].isEmpty())
                 DrawText(p, QRectF(x - slot, bar.top() - 90, slot * 3, 85), g.labels[static_cast<qsizetype>(k)], lt,
                          Qt::AlignHCenter | Qt::AlignBottom);
@@ -406,7 +412,7 @@ void DrawChart(QPainter& p, const Template& t, const Element& e) {
     gridDefault.line = LineForm::Dot;
     for (const SeriesData& sd : c.series) {
         if (sd.kind == 3) {
-            const SeriesStyle st = SeriesStyleOf(def, QStringLiteral("grid"), gridDefault);
+            const SeriesStyle st = SeriesStyleOf(def, QStringLiteral("grid"), gridDefault, false);
             p.setPen(PenOf(st));
             const double y0 = sd.points.empty() ? 0 : sd.points.front().y();
             for (const QPointF& q : sd.points2) {
@@ -414,7 +420,7 @@ void DrawChart(QPainter& p, const Template& t, const Element& e) {
                 p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
             }
         } else if (sd.kind == 2) {
-            const SeriesStyle st = SeriesStyleOf(def, QStringLiteral("ticks"), gridDefault);
+            const SeriesStyle st = SeriesStyleOf(def, QStringLiteral("ticks"), gridDefault, false);
             p.setPen(PenOf(st));
             for (const QPointF& q : sd.points2) {
                 const double x = map.X(q.x());
@@ -425,6 +431,9 @@ void DrawChart(QPainter& p, const Template& t, const Element& e) {
     int lineNo = 0;
     for (const SeriesData& sd : c.series) {
         if (sd.kind == 2 || sd.kind == 3) continue;
+        // Event marks sit just above the value range: they may use the chart's margin.
+        p.save();
+        if (sd.dataKind == 2) p.setClipRect(e.def.rect);
         SeriesStyle fallback;
         fallback.colour = PaletteColour(nullptr, lineNo++);
         const QString key = sd.dataKind == 2 ? QStringLiteral("marks") : QString::number(sd.id);
@@ -438,6 +447,7 @@ void DrawChart(QPainter& p, const Template& t, const Element& e) {
         }
         if (st.marker != Marker::None)
             for (const QPointF& q : line) DrawMarker(p, st.marker, q, st.markerSize, st.colour);
+        p.restore();
     }
     for (const ScatterData& sc : c.scatter) {
         SeriesStyle fallback;
@@ -454,8 +464,9 @@ void DrawChart(QPainter& p, const Template& t, const Element& e) {
         }
         for (const QPointF& v : sc.points) DrawMarker(p, mk, map.MapHeld(v), st.markerSize, st.colour);
     }
-    if (!c.bars.empty()) DrawBars(p, def, c, plot, ay, look);
+    if (!c.bars.empty()) DrawBars(p, def, c, plot, ay, look, false);
     p.restore();
+    if (!c.bars.empty()) DrawBars(p, def, c, plot, ay, look, true);
 
     if (c.pie) DrawPie(p, def, *c.pie, plot, look);
     if (!pieChart)

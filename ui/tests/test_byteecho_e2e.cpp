@@ -24,41 +24,19 @@
 #include "ui/KvdDoc.h"
 #include "ui/TransferDialogs.h"
 #include "ui/TransferSession.h"
+#include "ui/tests/TransferE2E.h"
 
 namespace {
 
 using kvtest::GTestFailure;
 using kvtest::IniValue;
-
-struct Family {
-    explicit Family(int model) { g_nModelType = model; }
-    ~Family() { g_nModelType = KORVELD_MODEL_TYPE; }
-};
-
-struct MainWindow {
-    MainWindow() {
-        kv::EnsureApplication();
-        main.Create(nullptr, u"main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 100, 100), nullptr, 0);
-        app.m_pMainWnd = &main;
-    }
-    ~MainWindow() { app.m_pMainWnd = nullptr; }
-    CWinApp app{u"Korveld"};
-    CWnd main;
-};
+using kvtest::MainWindow;
+using kvtest::SavedText;
+using kvtest::UploadThroughTheCommand;
+using Family = kvtest::ModelScope;
 
 kv::ModalDriver::DialogScript RunProgressToTheEnd(kv::ModalDriver& driver, bool& ended) {
-    return [&driver, &ended](CDialog& d) {
-        ended = driver.PumpUntil(
-            [&d] {
-                kv::FireTimer(&d, d.HasTimer(2) ? 2 : 1);
-                return d.IsEnded();
-            },
-            120000);
-    };
-}
-
-CString SavedText(const kvtest::TransferEnv& env, const std::string& name) {
-    return kvdev::Translate(u"Case Setting", u"IDS_FILESAVE") + u"\n\"" + env.CasePath(name) + u"\"";
+    return kvtest::RunProgressToTheEnd(driver, ended, 120000);
 }
 
 int IntKey(const CString& file, const char16_t* section, const char16_t* key) {
@@ -419,19 +397,9 @@ TEST(ByteEchoUpload, AnUnacknowledgedByteIsAFailureWithItsMessage) {
 // ---- Uploads through the command: the family's dialog, the connection, the
 // worker; the packet as the recorder decodes it against what the dialog set.
 
-class FamilyBuild {
-public:
-    explicit FamilyBuild(int family) : m_model(g_nModelType) {
-        g_nModelType = family;
-        SetAppDirectoryOverride(env.config->m_strAppDir);
-        cfg.reset(CreateConfigManager(family));
-        cfg->m_strAppDir = env.config->m_strAppDir;
-        cfg->m_strPatientFilePath = env.config->m_strPatientFilePath;
-        cfg->m_strCurrentConfig = u"tester";
-        cfg->m_bShowSelectDevice = 0;
-        cfg->m_bUseBluetooth = 0;
-        m_saved = g_pConfig;
-        g_pConfig = cfg.get();
+// The family's build with the schedule the upload dialogs start from.
+struct FamilyBuild : kvtest::FamilyBuild {
+    explicit FamilyBuild(int family) : kvtest::FamilyBuild(family) {
         auto& schedule = dynamic_cast<CConfigManagerSchedule&>(*cfg);
         schedule.m_strPatientName = u"Zhou Min";
         schedule.m_strPatientID = u"R2-0001";
@@ -445,17 +413,6 @@ public:
         schedule.m_nStartKey = 0;
         schedule.m_nDisplay = 0;
     }
-    ~FamilyBuild() {
-        g_pConfig = m_saved;
-        SetAppDirectoryOverride(CString());
-        g_nModelType = m_model;
-    }
-    kvtest::TransferEnv env{false};
-    std::unique_ptr<CConfigManager> cfg;
-
-private:
-    int m_model;
-    CConfigManager* m_saved = nullptr;
 };
 
 int Byte(int v) { return v <= 0 ? 0xFF : v & 0xFF; }
@@ -493,7 +450,6 @@ TEST(ByteEchoUploadCommand, FromTheMenuToTheRecorderForEveryFamily) {
         kvtest::NoHid noUsb;
         kvtest::ComPortsOnly com("COM7=" + sim.SlavePath());
 
-        bool progressEnded = false;
         kv::ModalDriver driver(GTestFailure());
         if (row.statusRow >= 0) {
             driver.ExpectDialog(IDD_DEVICE_STATUS, [&row](CDialog& d) {
@@ -502,14 +458,8 @@ TEST(ByteEchoUploadCommand, FromTheMenuToTheRecorderForEveryFamily) {
             });
         }
         driver.ExpectDialog(row.dialog, [](CDialog& d) { kv::ClickDlgButton(&d, IDOK); });
-        driver.ExpectMessageBox(kvdev::Translate(u"ZuvezOvev", u"IDS_REPLACE_CONTINUE"), IDYES);
-        driver.ExpectDialog(IDD_TRANSFER_PROGRESS, RunProgressToTheEnd(driver, progressEnded));
-        driver.ExpectMessageBox(kvdev::Translate(u"Global Setting", u"IDS_UPLOAD_FINISH"), IDOK);
         CKvdDoc doc;
-        doc.OnUpload();
-        kv::ProcessPendingEvents();
-        EXPECT_TRUE(progressEnded);
-        EXPECT_EQ(driver.Pending(), 0u);
+        UploadThroughTheCommand(driver, doc);
         EXPECT_EQ(g_progressState.load(), PROGRESS_ENDED);
         const DeviceParams& set = doc.m_pController->uploadParams;
 

@@ -19,54 +19,15 @@
 #include "ui/PreferenceDlgs.h"
 #include "ui/TransferDialogs.h"
 #include "ui/TransferSession.h"
+#include "ui/tests/TransferE2E.h"
 
 namespace {
 
 using kvtest::GTestFailure;
 
-class OpenDataCounter : public CWnd {
-public:
-    int count = 0;
-    LRESULT OnOpenData(WPARAM, LPARAM) {
-        ++count;
-        return 0;
-    }
-    DECLARE_MESSAGE_MAP()
-};
-BEGIN_MESSAGE_MAP(OpenDataCounter, CWnd)
-    ON_MESSAGE(WM_OPENDATA, &OpenDataCounter::OnOpenData)
-END_MESSAGE_MAP()
-
-struct MainWindow {
-    MainWindow() {
-        kv::EnsureApplication();
-        main.Create(nullptr, u"main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 100, 100), nullptr, 0);
-        app.m_pMainWnd = &main;
-    }
-    ~MainWindow() { app.m_pMainWnd = nullptr; }
-    CWinApp app{u"Korveld"};
-    OpenDataCounter main;
-};
-
-// Runs the progress dialog's timer until it ends (as the 20 ms timer would),
-// answering the worker's message boxes meanwhile.
-kv::ModalDriver::DialogScript RunProgressToTheEnd(kv::ModalDriver& driver, bool& ended, int timeoutMs = 60000) {
-    return [&driver, &ended, timeoutMs](CDialog& d) {
-        ended = driver.PumpUntil(
-            [&d] {
-                if (d.HasTimer(2))
-                    kv::FireTimer(&d, 2);
-                else
-                    kv::FireTimer(&d, 1);
-                return d.IsEnded();
-            },
-            timeoutMs);
-    };
-}
-
-CString SavedText(const kvtest::TransferEnv& env, const std::string& name) {
-    return kvdev::Translate(u"Case Setting", u"IDS_FILESAVE") + u"\n\"" + env.CasePath(name) + u"\"";
-}
+using kvtest::MainWindow;
+using kvtest::RunProgressToTheEnd;
+using kvtest::SavedText;
 
 std::string CaseName(int user) { return "0" + std::to_string(user) + "2603071405.kvc"; }
 

@@ -3,9 +3,6 @@
 // progress dialog and the message boxes answered by the modal driver, the
 // clock fixed (7 March 2026, 14:05:30). The files are read back by the HV9
 // case loader and compared with what the simulator sent.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -23,63 +20,15 @@
 #include "tools/recsim/Hv9Sim.h"
 #include "ui/KvdDoc.h"
 #include "ui/TransferDialogs.h"
+#include "ui/tests/TransferE2E.h"
 
 namespace {
 
 namespace sim = recsim::hv9;
 
-class Hv9Build {
-public:
-    Hv9Build() : m_model(g_nModelType), m_code(g_nDeviceCode), m_version(g_nProtocolVersion) {
-        g_nModelType = MODEL_HV9;
-        SetAppDirectoryOverride(env.config->m_strAppDir);
-        cfg.reset(CreateConfigManager(MODEL_HV9));
-        cfg->m_strAppDir = env.config->m_strAppDir;
-        cfg->m_strPatientFilePath = env.config->m_strPatientFilePath;
-        cfg->m_bShowSelectDevice = 0;
-        cfg->m_bUseBluetooth = 0;
-        m_saved = g_pConfig;
-        g_pConfig = cfg.get();
-    }
-    ~Hv9Build() {
-        g_pConfig = m_saved;
-        SetAppDirectoryOverride(CString());
-        g_nModelType = m_model;
-        g_nDeviceCode = m_code;
-        g_nProtocolVersion = m_version;
-    }
-    kvtest::TransferEnv env{false};
-    std::unique_ptr<CConfigManager> cfg;
-
-private:
-    int m_model, m_code, m_version;
-    CConfigManager* m_saved = nullptr;
-};
-
-struct MainWindow {
-    MainWindow() {
-        kv::EnsureApplication();
-        main.Create(nullptr, u"main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 100, 100), nullptr, 0);
-        app.m_pMainWnd = &main;
-    }
-    ~MainWindow() { app.m_pMainWnd = nullptr; }
-    CWinApp app{u"Korveld"};
-    CWnd main;
-};
-
-struct DeadPty {
-    DeadPty() {
-        fd = posix_openpt(O_RDWR | O_NOCTTY);
-        grantpt(fd);
-        unlockpt(fd);
-        char name[128] = {0};
-        ptsname_r(fd, name, sizeof name);
-        path = name;
-    }
-    ~DeadPty() { ::close(fd); }
-    int fd = -1;
-    std::string path;
-};
+using kvtest::DeadPty;
+using kvtest::FamilyBuild;
+using kvtest::MainWindow;
 
 // Polls the progress dialog as its timer does until the download is saved;
 // then, once the worker is through, the dialog's last tick and its
@@ -125,7 +74,7 @@ void ExpectReadings(const CString& path, const std::vector<sim::Reading>& sent) 
 }  // namespace
 
 TEST(Hv9DownloadEndToEnd, FromTheMenuCommandToTheCaseFiles) {
-    Hv9Build build;
+    FamilyBuild build(MODEL_HV9);
     MainWindow window;
     DeadPty dead;
     sim::Options opt;

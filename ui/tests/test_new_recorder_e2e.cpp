@@ -23,48 +23,14 @@
 #include "ui/KvdDoc.h"
 #include "ui/TransferDialogs.h"
 #include "ui/TransferSession.h"
+#include "ui/tests/TransferE2E.h"
 
 namespace {
 
 using kvtest::GTestFailure;
 
-class OpenDataCounter : public CWnd {
-public:
-    int count = 0;
-    LRESULT OnOpenData(WPARAM, LPARAM) {
-        ++count;
-        return 0;
-    }
-    DECLARE_MESSAGE_MAP()
-};
-BEGIN_MESSAGE_MAP(OpenDataCounter, CWnd)
-    ON_MESSAGE(WM_OPENDATA, &OpenDataCounter::OnOpenData)
-END_MESSAGE_MAP()
-
-struct MainWindow {
-    MainWindow() {
-        kv::EnsureApplication();
-        main.Create(nullptr, u"main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 100, 100), nullptr, 0);
-        app.m_pMainWnd = &main;
-    }
-    ~MainWindow() { app.m_pMainWnd = nullptr; }
-    CWinApp app{u"Korveld"};
-    OpenDataCounter main;
-};
-
-kv::ModalDriver::DialogScript RunProgressToTheEnd(kv::ModalDriver& driver, bool& ended) {
-    return [&driver, &ended](CDialog& d) {
-        ended = driver.PumpUntil(
-            [&d] {
-                if (d.HasTimer(2))
-                    kv::FireTimer(&d, 2);
-                else
-                    kv::FireTimer(&d, 1);
-                return d.IsEnded();
-            },
-            60000);
-    };
-}
+using kvtest::MainWindow;
+using kvtest::RunProgressToTheEnd;
 
 enum class Link { Hid, Bluetooth };
 

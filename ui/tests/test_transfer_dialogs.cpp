@@ -11,6 +11,7 @@
 #include "platform/gui/ModalDriver.h"
 #include "platform/gui/tests/GuiTestUtil.h"
 #include "ui/TransferDialogs.h"
+#include "ui/tests/TransferE2E.h"
 
 namespace {
 
@@ -79,30 +80,7 @@ TEST(DeviceStatusDlg, RowsSelectionAndTheRefusalWithoutOne) {
     }
 }
 
-// A main window that counts the open-data requests it receives.
-class OpenDataCounter : public CWnd {
-public:
-    int count = 0;
-    LRESULT OnOpenData(WPARAM, LPARAM) {
-        ++count;
-        return 0;
-    }
-    DECLARE_MESSAGE_MAP()
-};
-BEGIN_MESSAGE_MAP(OpenDataCounter, CWnd)
-    ON_MESSAGE(WM_OPENDATA, &OpenDataCounter::OnOpenData)
-END_MESSAGE_MAP()
-
-struct ProgressRig {
-    ProgressRig() {
-        kv::EnsureApplication();
-        main.Create(nullptr, u"main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 100, 100), nullptr, 0);
-        app.m_pMainWnd = &main;
-    }
-    ~ProgressRig() { app.m_pMainWnd = nullptr; }
-    CWinApp app{u"Korveld"};
-    OpenDataCounter main;
-};
+using ProgressRig = kvtest::MainWindow;
 
 TEST(TransferProgressDlg, FollowsTheStateAndOpensTheSavedCase) {
     kvtest::TransferEnv env(false);

@@ -2,9 +2,6 @@
 // recorder simulator on a pseudo-terminal mapped as a COM port decodes what
 // arrives with its own decoder, every dialog and message box is answered by
 // the modal driver, the clock is fixed (7 March 2026, 14:05:30).
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -29,86 +26,21 @@
 #include "tools/recsim/RecSim.h"
 #include "ui/KvdDoc.h"
 #include "ui/TransferDialogs.h"
+#include "ui/tests/TransferE2E.h"
 
 using namespace kvupload;
 
 namespace {
 
-// A family's build with its own settings object in the test's folder.
-class FamilyBuild {
-public:
-    explicit FamilyBuild(int family) : m_model(g_nModelType), m_code(g_nDeviceCode), m_version(g_nProtocolVersion) {
-        g_nModelType = family;
-        g_nDeviceCode = 0;
-        g_nProtocolVersion = 0;
-        SetAppDirectoryOverride(env.config->m_strAppDir);
-        cfg.reset(CreateConfigManager(family));
-        cfg->m_strAppDir = env.config->m_strAppDir;
-        cfg->m_strPatientFilePath = env.config->m_strPatientFilePath;
-        cfg->m_strCurrentConfig = u"tester";
-        cfg->m_bShowSelectDevice = 0;
-        cfg->m_bUseBluetooth = 0;
-        m_saved = g_pConfig;
-        g_pConfig = cfg.get();
-    }
-    ~FamilyBuild() {
-        g_pConfig = m_saved;
-        SetAppDirectoryOverride(CString());
-        g_nModelType = m_model;
-        g_nDeviceCode = m_code;
-        g_nProtocolVersion = m_version;
-    }
-    kvtest::TransferEnv env{false};
-    std::unique_ptr<CConfigManager> cfg;
-
-private:
-    int m_model, m_code, m_version;
-    CConfigManager* m_saved = nullptr;
-};
-
-struct MainWindow {
-    MainWindow() {
-        kv::EnsureApplication();
-        main.Create(nullptr, u"main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 100, 100), nullptr, 0);
-        app.m_pMainWnd = &main;
-    }
-    ~MainWindow() { app.m_pMainWnd = nullptr; }
-    CWinApp app{u"Korveld"};
-    CWnd main;
-};
-
-// Runs the progress dialog's timer until it ends, answering the worker's
-// message boxes meanwhile.
-kv::ModalDriver::DialogScript RunProgressToTheEnd(kv::ModalDriver& driver, bool& ended) {
-    return [&driver, &ended](CDialog& d) {
-        ended = driver.PumpUntil(
-            [&d] {
-                kv::FireTimer(&d, 1);
-                return d.IsEnded();
-            },
-            60000);
-    };
-}
+using kvtest::DeadPty;
+using kvtest::FamilyBuild;
+using kvtest::MainWindow;
+using kvtest::RunProgressToTheEnd;
+using kvtest::UploadThroughTheCommand;
 
 CString T(const char16_t* section, const char16_t* key) { return kvdev::Translate(section, key); }
 
 CComboBox* ComboOf(CDialog& d, int id) { return dynamic_cast<CComboBox*>(d.GetDlgItem(id)); }
-
-// A port that opens and never answers: the first listed port, so that the
-// recorder is found on the second.
-struct DeadPty {
-    DeadPty() {
-        fd = posix_openpt(O_RDWR | O_NOCTTY);
-        grantpt(fd);
-        unlockpt(fd);
-        char name[128] = {0};
-        ptsname_r(fd, name, sizeof name);
-        path = name;
-    }
-    ~DeadPty() { ::close(fd); }
-    int fd = -1;
-    std::string path;
-};
 
 }  // namespace
 
@@ -122,7 +54,6 @@ TEST(UploadEndToEnd, Hv9FromTheDialogToTheRecorder) {
     kvtest::NoHid noUsb;
     kvtest::ComPortsOnly com("COM1=" + dead.path + ";COM2=" + recorder.SlavePath());
 
-    bool progressEnded = false;
     kv::ModalDriver driver(kvtest::GTestFailure());
     driver.ExpectDialog(IDD_UPLOAD_SCHEDULE_HV9, [](CDialog& d) {
         kv::TypeDlgItemText(&d, IDC_NAME, u"Li Wei");
@@ -133,15 +64,8 @@ TEST(UploadEndToEnd, Hv9FromTheDialogToTheRecorder) {
         ComboOf(d, IDC_ASLEEP_SPAN)->Choose(2);    // 60 min
         kv::ClickDlgButton(&d, IDOK);
     });
-    driver.ExpectMessageBox(T(u"ZuvezOvev", u"IDS_REPLACE_CONTINUE"), IDYES);
-    driver.ExpectDialog(IDD_TRANSFER_PROGRESS, RunProgressToTheEnd(driver, progressEnded));
-    driver.ExpectMessageBox(T(u"Global Setting", u"IDS_UPLOAD_FINISH"), IDOK);
-
     CKvdDoc doc;
-    doc.OnUpload();
-    kv::ProcessPendingEvents();
-    EXPECT_TRUE(progressEnded);
-    EXPECT_EQ(driver.Pending(), 0u);
+    UploadThroughTheCommand(driver, doc);
     EXPECT_EQ(g_progressState.load(), PROGRESS_ENDED);
 
     const sim::Observed seen = recorder.Seen();
@@ -217,7 +141,6 @@ TEST(UploadEndToEnd, Hv9WithAlarmGroupsStartsFromTheRecorderAndSendsTheAlarms) {
     FamilyBuild build(MODEL_HV9);
     MainWindow window;
     UsbRecorder usb(NewRecorder(85, 3));
-    bool progressEnded = false;
     kv::ModalDriver driver(kvtest::GTestFailure());
     driver.ExpectDialog(IDD_UPLOAD_SCHEDULE_HV9, [](CDialog& d) {
         // What the recorder holds: 07:00 every 15 minutes, 22:00 every 30,
@@ -240,14 +163,8 @@ TEST(UploadEndToEnd, Hv9WithAlarmGroupsStartsFromTheRecorderAndSendsTheAlarms) {
         ComboOf(d, 1017)->Choose(1);
         kv::ClickDlgButton(&d, IDOK);
     });
-    driver.ExpectMessageBox(T(u"ZuvezOvev", u"IDS_REPLACE_CONTINUE"), IDYES);
-    driver.ExpectDialog(IDD_TRANSFER_PROGRESS, RunProgressToTheEnd(driver, progressEnded));
-    driver.ExpectMessageBox(T(u"Global Setting", u"IDS_UPLOAD_FINISH"), IDOK);
     CKvdDoc doc;
-    doc.OnUpload();
-    kv::ProcessPendingEvents();
-    EXPECT_TRUE(progressEnded);
-    EXPECT_EQ(driver.Pending(), 0u);
+    UploadThroughTheCommand(driver, doc);
 
     const newsim::UploadSeen up = usb.recorder.Upload();
     ASSERT_TRUE(up.paramsWritten);
@@ -303,7 +220,6 @@ TEST(UploadEndToEnd, R2MeasureModeDialogByProtocolVersion) {
         cfg.m_nDisplay = 1;
         MainWindow window;
         UsbRecorder usb(NewRecorder(55, version));
-        bool progressEnded = false;
         kv::ModalDriver driver(kvtest::GTestFailure());
         driver.ExpectDialog(IDD_UPLOAD_SCHEDULE_R2, [version](CDialog& d) {
             if (version == 3)
@@ -315,14 +231,8 @@ TEST(UploadEndToEnd, R2MeasureModeDialogByProtocolVersion) {
             }
             kv::ClickDlgButton(&d, IDOK);
         });
-        driver.ExpectMessageBox(T(u"ZuvezOvev", u"IDS_REPLACE_CONTINUE"), IDYES);
-        driver.ExpectDialog(IDD_TRANSFER_PROGRESS, RunProgressToTheEnd(driver, progressEnded));
-        driver.ExpectMessageBox(T(u"Global Setting", u"IDS_UPLOAD_FINISH"), IDOK);
         CKvdDoc doc;
-        doc.OnUpload();
-        kv::ProcessPendingEvents();
-        EXPECT_TRUE(progressEnded);
-        EXPECT_EQ(driver.Pending(), 0u);
+        UploadThroughTheCommand(driver, doc);
 
         const newsim::UploadSeen up = usb.recorder.Upload();
         ASSERT_TRUE(up.paramsWritten);
@@ -370,21 +280,14 @@ TEST(UploadEndToEnd, Tq7ScheduleOrPatientAndClockByTheDeviceStatusChoice) {
         cfg.m_nAsleepSpan = 5;
         MainWindow window;
         UsbRecorder usb(NewRecorder(20, 2));
-        bool progressEnded = false;
         kv::ModalDriver driver(kvtest::GTestFailure());
         driver.ExpectDialog(IDD_DEVICE_STATUS, [row](CDialog& d) {
             static_cast<CListCtrl*>(d.GetDlgItem(IDC_STATUS_LIST))->ClickItem(row);
             kv::ClickDlgButton(&d, IDOK);
         });
         driver.ExpectDialog(row == 0 ? IDD_UPLOAD_SCHEDULE : IDD_UPLOAD_PARAM, [](CDialog& d) { kv::ClickDlgButton(&d, IDOK); });
-        driver.ExpectMessageBox(T(u"ZuvezOvev", u"IDS_REPLACE_CONTINUE"), IDYES);
-        driver.ExpectDialog(IDD_TRANSFER_PROGRESS, RunProgressToTheEnd(driver, progressEnded));
-        driver.ExpectMessageBox(T(u"Global Setting", u"IDS_UPLOAD_FINISH"), IDOK);
         CKvdDoc doc;
-        doc.OnUpload();
-        kv::ProcessPendingEvents();
-        EXPECT_TRUE(progressEnded);
-        EXPECT_EQ(driver.Pending(), 0u);
+        UploadThroughTheCommand(driver, doc);
 
         const newsim::UploadSeen up = usb.recorder.Upload();
         ASSERT_TRUE(up.paramsWritten);
@@ -421,7 +324,6 @@ TEST(UploadEndToEnd, R2AndR2XScheduleDialogsToTheRecorder) {
         ASSERT_TRUE(sim.Start()) << sim.Error();
         kvtest::NoHid noUsb;
         kvtest::ComPortsOnly com("COM7=" + sim.SlavePath());
-        bool progressEnded = false;
         kv::ModalDriver driver(kvtest::GTestFailure());
         driver.ExpectDialog(r2 ? IDD_UPLOAD_SCHEDULE_R2 : IDD_UPLOAD_SCHEDULE, [](CDialog& d) {
             ComboOf(d, IDC_AWAKE_START)->Choose(13);   // 06:30
@@ -435,14 +337,8 @@ TEST(UploadEndToEnd, R2AndR2XScheduleDialogsToTheRecorder) {
             ComboOf(d, IDC_DISPLAY)->Choose(0);
             kv::ClickDlgButton(&d, IDOK);
         });
-        driver.ExpectMessageBox(T(u"ZuvezOvev", u"IDS_REPLACE_CONTINUE"), IDYES);
-        driver.ExpectDialog(IDD_TRANSFER_PROGRESS, RunProgressToTheEnd(driver, progressEnded));
-        driver.ExpectMessageBox(T(u"Global Setting", u"IDS_UPLOAD_FINISH"), IDOK);
         CKvdDoc doc;
-        doc.OnUpload();
-        kv::ProcessPendingEvents();
-        EXPECT_TRUE(progressEnded);
-        EXPECT_EQ(driver.Pending(), 0u);
+        UploadThroughTheCommand(driver, doc);
 
         const auto up = sim.ModelAs<r2sim::Model>().LastUpload();
         ASSERT_TRUE(up.has_value());
@@ -481,21 +377,14 @@ TEST(UploadEndToEnd, Tq7OnItsComPortBothKinds) {
         ASSERT_TRUE(sim.Start()) << sim.Error();
         kvtest::NoHid noUsb;
         kvtest::ComPortsOnly com("COM7=" + sim.SlavePath());
-        bool progressEnded = false;
         kv::ModalDriver driver(kvtest::GTestFailure());
         driver.ExpectDialog(IDD_DEVICE_STATUS, [row](CDialog& d) {
             static_cast<CListCtrl*>(d.GetDlgItem(IDC_STATUS_LIST))->ClickItem(row);
             kv::ClickDlgButton(&d, IDOK);
         });
         driver.ExpectDialog(row == 0 ? IDD_UPLOAD_SCHEDULE : IDD_UPLOAD_PARAM, [](CDialog& d) { kv::ClickDlgButton(&d, IDOK); });
-        driver.ExpectMessageBox(T(u"ZuvezOvev", u"IDS_REPLACE_CONTINUE"), IDYES);
-        driver.ExpectDialog(IDD_TRANSFER_PROGRESS, RunProgressToTheEnd(driver, progressEnded));
-        driver.ExpectMessageBox(T(u"Global Setting", u"IDS_UPLOAD_FINISH"), IDOK);
         CKvdDoc doc;
-        doc.OnUpload();
-        kv::ProcessPendingEvents();
-        EXPECT_TRUE(progressEnded);
-        EXPECT_EQ(driver.Pending(), 0u);
+        UploadThroughTheCommand(driver, doc);
         const auto up = sim.ModelAs<tq7sim::Model>().LastUpload();
         ASSERT_TRUE(up.has_value());
         ASSERT_TRUE(up->complete);
