@@ -74,7 +74,8 @@ QPrinter* PdfPrinter(const fs::path& file, QSizeF mm) {
     return printer;
 }
 
-// Set-up, fill and print of the whole report, as the report program does it.
+// Set-up, fill and print of the whole report, as the report program does it
+// (or, with argument 0, set-up and fill alone).
 void BM_FillAndPrintReport(benchmark::State& state) {
     Setup& s = TheSetup();
     if (!s.ok) {
@@ -93,12 +94,17 @@ void BM_FillAndPrintReport(benchmark::State& state) {
     auto create = reinterpret_cast<CreateFn>(dlsym(plugin, "CreateRptChartfeedObject"));
     const fs::path pdf = s.app / "report.pdf";
     int pages = 0;
+    const bool print = state.range(0) != 0;
     for (auto _ : state) {
         kv::FlushProfileCache();
         IRptChartfeedObject* obj = create();
         obj->Init();
         obj->Fill();
         pages = kv::rpt::PageCount(doc);
+        if (!print) {
+            obj->Release();
+            continue;
+        }
         QPrinter* printer = PdfPrinter(pdf, kv::rpt::PageSizeMm(doc));
         CDC dc;
         dc.AttachPrinter(printer);
@@ -110,7 +116,7 @@ void BM_FillAndPrintReport(benchmark::State& state) {
         obj->Release();
     }
     state.counters["pages"] = pages;
-    state.counters["pdf_pages"] = rpte2e::PdfPages(pdf);
+    if (print) state.counters["pdf_pages"] = rpte2e::PdfPages(pdf);
     library->Release();
     dlclose(plugin);
 }
@@ -154,6 +160,7 @@ void BM_PrintEmptyPages(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_FillAndPrintReport)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Argument 1: set-up, fill and PDF; 0: set-up and fill alone.
+BENCHMARK(BM_FillAndPrintReport)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PrintEmptyPages)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_MAIN();

@@ -602,16 +602,25 @@ TEST_F(SheetviewOnKorveldsFiles, WritesTheWholeReportAsPdfAndImages) {
     }
 }
 
-TEST_F(SheetviewOnKorveldsFiles, AMissingTemplateOrReportHeadIsSaidSo) {
+TEST_F(SheetviewOnKorveldsFiles, ABrokenOrMissingTemplateOrNoReportHeadIsSaidSo) {
     struct Case {
         const char* what;
         void (*arrange)(const fs::path& app);
         const char* message;
     };
     const Case cases[] = {
+        {"a template with an element without its place",
+         [](const fs::path& a) {
+             fs::remove_all(a / "RptTemplate");
+             fs::create_directories(a / "RptTemplate");
+             std::ofstream(a / "RptTemplate" / "Report_A4.rptf")
+                 << "{\"format\": \"korveld-report-template\", \"version\": 1, \"pageSize\": [2100, 2970],\n"
+                    " \"pages\": [{\"page\": 1, \"elements\": [{\"element\": 1, \"sub\": 2, \"kind\": \"text\"}]}]}\n";
+         },
+         "The report template could not be read:\nReport_A4.rptf: pages[0].elements[0]"},
         {"no template for the paper",
          [](const fs::path& a) {
-             fs::remove(a / "RptTemplate");
+             fs::remove_all(a / "RptTemplate");
              fs::create_directories(a / "RptTemplate");
          },
          "Report_A4.rptf is missing"},
