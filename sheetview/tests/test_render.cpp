@@ -7,6 +7,9 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <cmath>
+#include <map>
+
 #include "platform/gdi/Gdi.h"
 #include "sheetview/engine/Render.h"
 #include "sheetview/tests/SheetFixture.h"
@@ -218,6 +221,34 @@ TEST(GifWriter, PalettesAndLongStreamsRoundTripExactly) {
     }
 }
 
+TEST(CurveThinning, KeepsTheExtremesOfEveryQuarterColumnInOrder) {
+    // Two days of one-second samples across 1000 device pixels.
+    QPolygonF line;
+    for (int i = 0; i < 172800; ++i) line << QPointF(i / 172.8, 50 + 30 * std::sin(i * 0.013) + (i * 7919 % 13));
+    const QTransform toDevice = QTransform::fromScale(1.0, 2.0);
+    const QPolygonF thin = kv::sheet::ThinToDevice(line, toDevice);
+    EXPECT_LE(thin.size(), 4 * 4 * 1000 + 4);
+    EXPECT_GE(thin.size(), 4 * 1000);
+    EXPECT_EQ(thin.front(), line.front());
+    EXPECT_EQ(thin.back(), line.back());
+    // Per quarter column the same lowest and highest value, and x never runs back.
+    std::map<int, std::pair<double, double>> full, kept;
+    auto add = [](std::map<int, std::pair<double, double>>& m, const QPointF& p) {
+        const int c = static_cast<int>(std::floor(p.x() * 4));
+        auto [it, fresh] = m.emplace(c, std::pair{p.y(), p.y()});
+        if (!fresh) it->second = {std::min(it->second.first, p.y()), std::max(it->second.second, p.y())};
+    };
+    for (const QPointF& p : line) add(full, p);
+    for (qsizetype i = 0; i < thin.size(); ++i) {
+        add(kept, thin[i]);
+        if (i > 0) EXPECT_GE(thin[i].x(), thin[i - 1].x());
+    }
+    EXPECT_EQ(kept, full);
+    // A short curve is left alone.
+    const QPolygonF small = line.mid(0, 100);
+    EXPECT_EQ(kv::sheet::ThinToDevice(small, toDevice), small);
+}
+
 int PdfPages(const std::string& path) {
     QFile f(QString::fromStdString(path));
     if (!f.open(QIODevice::ReadOnly)) return -1;
@@ -245,6 +276,23 @@ TEST_F(SheetTest, PrintingMakesOnePdfPagePerPageShown) {
         EXPECT_GT(r.right, 1000);
         EXPECT_EQ(view->PrintPages(c.from, c.to), 0) << kv::rpt::LastError(view).toStdString();
         EXPECT_EQ(PdfPages(pdf), c.pages);
+        print->Release();
+    }
+    // A print job the host started on its device context gets the pages as its own.
+    {
+        IRptObject* print = doc->CreatePrintDocument();
+        IRptDocument* view = nullptr;
+        ASSERT_EQ(print->QueryInterface(RPT_IID_DOCUMENT, reinterpret_cast<void**>(&view)), 0);
+        const std::string pdf = dir.Native("hostjob.pdf");
+        CDC dc;
+        ASSERT_TRUE(dc.CreateDC(nullptr, nullptr, Cs(QString::fromStdString(pdf)).GetString(), nullptr));
+        ASSERT_GT(dc.StartDoc(u"Report"), 0);
+        RECT r{};
+        view->GetPageRect(&r, reinterpret_cast<std::intptr_t>(dc.GetSafeHdc()), 1);
+        EXPECT_EQ(view->PrintPages(1, 2), 0);
+        EXPECT_EQ(view->PrintPages(3, 3), 0);
+        ASSERT_GT(dc.EndDoc(), 0);
+        EXPECT_EQ(PdfPages(pdf), 3);
         print->Release();
     }
     // Without a printer, or with nothing to print, the print document says so.
