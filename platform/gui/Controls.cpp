@@ -53,13 +53,6 @@ void Notify(QWidget* w, UINT code) {
     if (CWnd* c = kv::WndFromWidget(w)) kv::NotifyParentCommand(c, code);
 }
 
-LRESULT NotifyHdr(QWidget* w, NMHDR* hdr, UINT code) {
-    CWnd* c = kv::WndFromWidget(w);
-    if (!c) return 0;
-    hdr->code = code;
-    return c->SendNotify(hdr);
-}
-
 DWORD StyleOf(const QWidget* w) { return static_cast<DWORD>(w->property("kv_style").toULongLong()); }
 
 std::mutex g_dirMutex;
@@ -90,19 +83,6 @@ QWidget* CStatic::CreateWidget(QWidget* parent) {
 BOOL CStatic::Create(LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
     m_style = style;
     return CWnd::Create(nullptr, text, style | WS_CHILD, rect, parent, id);
-}
-
-BOOL CStatic::SetImageFile(const CString& path) {
-    auto* l = qobject_cast<QLabel*>(GetQWidget());
-    QPixmap p(Q(path));
-    if (!l || p.isNull()) return FALSE;
-    l->setPixmap(p);
-    return TRUE;
-}
-
-bool CStatic::HasImage() const {
-    auto* l = qobject_cast<QLabel*>(GetQWidget());
-    return l && !l->pixmap().isNull();
 }
 
 // ---- CButton ----------------------------------------------------------------
@@ -187,18 +167,6 @@ void CButton::SetCheck(int check) {
     Silent s(b);
     if (auto* c = qobject_cast<QCheckBox*>(b); c && check == BST_INDETERMINATE) c->setCheckState(Qt::PartiallyChecked);
     else b->setChecked(check == BST_CHECKED);
-}
-
-UINT CButton::GetState() const {
-    auto* b = qobject_cast<QAbstractButton*>(GetQWidget());
-    UINT s = static_cast<UINT>(GetCheck());
-    if (b && b->isDown()) s |= 0x0004;
-    if (b && b->hasFocus()) s |= 0x0008;
-    return s;
-}
-
-void CButton::SetState(BOOL highlight) {
-    if (auto* b = qobject_cast<QAbstractButton*>(GetQWidget())) b->setDown(highlight != 0);
 }
 
 void CButton::SetButtonStyle(UINT style, BOOL) {
@@ -293,12 +261,6 @@ UINT CEdit::GetLimitText() const {
     return w ? static_cast<UINT>(w->property("kv_limit").toInt()) : 0;
 }
 
-BOOL CEdit::SetReadOnly(BOOL readOnly) {
-    if (readOnly) m_style |= ES_READONLY; else m_style &= ~ES_READONLY;
-    OnStyleChanged();
-    return TRUE;
-}
-
 void CEdit::SetSel(int start, int end, BOOL) {
     QWidget* w = GetQWidget();
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
@@ -323,21 +285,6 @@ void CEdit::SetSel(int start, int end, BOOL) {
     }
 }
 
-void CEdit::GetSel(int& start, int& end) const {
-    QWidget* w = GetQWidget();
-    start = end = 0;
-    if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        if (e->hasSelectedText()) { start = e->selectionStart(); end = start + static_cast<int>(e->selectedText().size()); }
-        else start = end = e->cursorPosition();
-    } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
-        start = p->textCursor().selectionStart();
-        end = p->textCursor().selectionEnd();
-    } else if (auto* t = qobject_cast<QTextEdit*>(w)) {
-        start = t->textCursor().selectionStart();
-        end = t->textCursor().selectionEnd();
-    }
-}
-
 void CEdit::ReplaceSel(LPCTSTR text, BOOL) {
     QWidget* w = GetQWidget();
     QString s = Q(text);
@@ -353,10 +300,6 @@ int CEdit::GetLineCount() const {
     return 1;
 }
 
-void CEdit::SetPasswordChar(WCHAR ch) {
-    if (auto* e = qobject_cast<QLineEdit*>(GetQWidget())) e->setEchoMode(ch ? QLineEdit::Password : QLineEdit::Normal);
-}
-
 // ---- CRichEditCtrl -------------------------------------------------------------
 
 QWidget* CRichEditCtrl::CreateWidget(QWidget* parent) {
@@ -370,15 +313,6 @@ QWidget* CRichEditCtrl::CreateWidget(QWidget* parent) {
 BOOL CRichEditCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
     m_style = style;
     return CWnd::Create(nullptr, nullptr, style | WS_CHILD, rect, parent, id);
-}
-
-COLORREF CRichEditCtrl::SetBackgroundColor(BOOL useSystem, COLORREF colour) {
-    if (auto* t = qobject_cast<QTextEdit*>(GetQWidget())) {
-        QPalette p = t->palette();
-        if (!useSystem) p.setColor(QPalette::Base, QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour)));
-        t->setPalette(p);
-    }
-    return colour;
 }
 
 // ---- CComboBox ------------------------------------------------------------------
@@ -447,17 +381,6 @@ int CComboBox::AddString(LPCTSTR text) {
     return i;
 }
 
-int CComboBox::InsertString(int index, LPCTSTR text) {
-    auto* c = qobject_cast<QComboBox*>(GetQWidget());
-    if (!c || index > c->count()) return CB_ERR;
-    Silent s(c);
-    if (index < 0) index = c->count();
-    const int cur = c->currentIndex();
-    c->insertItem(index, Q(text));
-    if (cur < 0) c->setCurrentIndex(-1);
-    return index;
-}
-
 int CComboBox::DeleteString(UINT index) {
     auto* c = qobject_cast<QComboBox*>(GetQWidget());
     if (!c || static_cast<int>(index) >= c->count()) return CB_ERR;
@@ -507,11 +430,6 @@ int CComboBox::GetLBText(int index, CString& text) const {
     return text.GetLength();
 }
 
-int CComboBox::GetLBTextLen(int index) const {
-    CString t;
-    return GetLBText(index, t);
-}
-
 int CComboBox::FindString(int start, LPCTSTR prefix) const {
     auto* c = qobject_cast<QComboBox*>(GetQWidget());
     return c ? PrefixFind(ComboItems(c), start, Q(prefix), false) : CB_ERR;
@@ -520,12 +438,6 @@ int CComboBox::FindString(int start, LPCTSTR prefix) const {
 int CComboBox::FindStringExact(int start, LPCTSTR text) const {
     auto* c = qobject_cast<QComboBox*>(GetQWidget());
     return c ? PrefixFind(ComboItems(c), start, Q(text), true) : CB_ERR;
-}
-
-int CComboBox::SelectString(int start, LPCTSTR prefix) {
-    const int i = FindString(start, prefix);
-    if (i >= 0) SetCurSel(i);
-    return i;
 }
 
 int CComboBox::SetItemData(int index, DWORD_PTR data) {
@@ -539,13 +451,6 @@ DWORD_PTR CComboBox::GetItemData(int index) const {
     auto* c = qobject_cast<QComboBox*>(GetQWidget());
     if (!c || index < 0 || index >= c->count()) return static_cast<DWORD_PTR>(CB_ERR);
     return static_cast<DWORD_PTR>(c->itemData(index).toULongLong());
-}
-
-int CComboBox::SetDroppedWidth(UINT width) {
-    auto* c = qobject_cast<QComboBox*>(GetQWidget());
-    if (!c) return CB_ERR;
-    c->view()->setMinimumWidth(static_cast<int>(width));
-    return static_cast<int>(width);
 }
 
 void CComboBox::LimitText(int max) {
@@ -592,15 +497,6 @@ int CListBox::AddString(LPCTSTR text) {
     const int i = (m_style & LBS_SORT) ? SortedInsertIndex(ListItems(l), Q(text)) : l->count();
     l->insertItem(i, Q(text));
     return i;
-}
-
-int CListBox::InsertString(int index, LPCTSTR text) {
-    auto* l = qobject_cast<QListWidget*>(GetQWidget());
-    if (!l || index > l->count()) return LB_ERR;
-    Silent s(l);
-    if (index < 0) index = l->count();
-    l->insertItem(index, Q(text));
-    return index;
 }
 
 int CListBox::DeleteString(UINT index) {
@@ -653,11 +549,6 @@ int CListBox::GetText(int index, CString& text) const {
     return text.GetLength();
 }
 
-int CListBox::GetTextLen(int index) const {
-    CString t;
-    return GetText(index, t);
-}
-
 int CListBox::FindString(int start, LPCTSTR prefix) const {
     auto* l = qobject_cast<QListWidget*>(GetQWidget());
     return l ? PrefixFind(ListItems(l), start, Q(prefix), false) : LB_ERR;
@@ -666,12 +557,6 @@ int CListBox::FindString(int start, LPCTSTR prefix) const {
 int CListBox::FindStringExact(int start, LPCTSTR text) const {
     auto* l = qobject_cast<QListWidget*>(GetQWidget());
     return l ? PrefixFind(ListItems(l), start, Q(text), true) : LB_ERR;
-}
-
-int CListBox::SelectString(int start, LPCTSTR prefix) {
-    const int i = FindString(start, prefix);
-    if (i >= 0) SetCurSel(i);
-    return i;
 }
 
 int CListBox::SetItemData(int index, DWORD_PTR data) {
@@ -687,12 +572,6 @@ DWORD_PTR CListBox::GetItemData(int index) const {
     return static_cast<DWORD_PTR>(l->item(index)->data(Qt::UserRole).toULongLong());
 }
 
-int CListBox::GetSel(int index) const {
-    auto* l = qobject_cast<QListWidget*>(GetQWidget());
-    if (!l || index < 0 || index >= l->count()) return LB_ERR;
-    return l->item(index)->isSelected() ? 1 : 0;
-}
-
 int CListBox::SetSel(int index, BOOL select) {
     auto* l = qobject_cast<QListWidget*>(GetQWidget());
     if (!l) return LB_ERR;
@@ -703,27 +582,6 @@ int CListBox::SetSel(int index, BOOL select) {
     }
     if (index < 0 || index >= l->count()) return LB_ERR;
     l->item(index)->setSelected(select);
-    return 0;
-}
-
-int CListBox::GetSelCount() const {
-    auto* l = qobject_cast<QListWidget*>(GetQWidget());
-    return l ? static_cast<int>(l->selectedItems().size()) : LB_ERR;
-}
-
-int CListBox::GetSelItems(int max, int* indexes) const {
-    auto* l = qobject_cast<QListWidget*>(GetQWidget());
-    if (!l) return LB_ERR;
-    int n = 0;
-    for (int i = 0; i < l->count() && n < max; ++i)
-        if (l->item(i)->isSelected()) indexes[n++] = i;
-    return n;
-}
-
-int CListBox::SetTopIndex(int index) {
-    auto* l = qobject_cast<QListWidget*>(GetQWidget());
-    if (!l || index < 0 || index >= l->count()) return LB_ERR;
-    l->scrollToItem(l->item(index), QAbstractItemView::PositionAtTop);
     return 0;
 }
 
@@ -895,4 +753,3 @@ void CWnd::SetScrollRange(int bar, int minPos, int maxPos, BOOL redraw) {
     i.nMax = maxPos;
     SetScrollInfo(bar, &i, redraw);
 }
-

@@ -41,9 +41,6 @@ constexpr UINT ODT_BUTTON = 4, ODT_HEADER = 100;
 class CStatic : public CWnd {
 public:
     BOOL Create(LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id = 0xFFFF);
-    // Images: a picture file (BMP, PNG, JPG) or a pixmap made by the painting layer.
-    BOOL SetImageFile(const CString& path);
-    bool HasImage() const;
 protected:
     QWidget* CreateWidget(QWidget* parent) override;
 };
@@ -53,8 +50,6 @@ public:
     BOOL Create(LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id);
     int GetCheck() const;
     void SetCheck(int check);
-    UINT GetState() const;
-    void SetState(BOOL highlight);
     UINT GetButtonStyle() const { return m_style & 0xFFFF; }
     void SetButtonStyle(UINT style, BOOL redraw = TRUE);
     // Clicks as a user would: check boxes toggle, auto radio buttons take the
@@ -74,12 +69,9 @@ public:
     void LimitText(int max = 0);
     void SetLimitText(UINT max) { LimitText(static_cast<int>(max)); }
     UINT GetLimitText() const;
-    BOOL SetReadOnly(BOOL readOnly = TRUE);
     void SetSel(int start, int end, BOOL noScroll = FALSE);
-    void GetSel(int& start, int& end) const;
     void ReplaceSel(LPCTSTR text, BOOL canUndo = FALSE);
     int GetLineCount() const;
-    void SetPasswordChar(WCHAR ch);
     void Clear() { ReplaceSel(u""); }
 protected:
     QWidget* CreateWidget(QWidget* parent) override;
@@ -92,7 +84,6 @@ class CRichEditCtrl : public CEdit {
 public:
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     long GetTextLength() const { return GetWindowTextLength(); }
-    COLORREF SetBackgroundColor(BOOL useSystem, COLORREF colour);
 protected:
     QWidget* CreateWidget(QWidget* parent) override;
 };
@@ -103,22 +94,18 @@ class CComboBox : public CWnd {
 public:
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     int AddString(LPCTSTR text);
-    int InsertString(int index, LPCTSTR text);
     int DeleteString(UINT index);
     void ResetContent();
     int GetCount() const;
     int GetCurSel() const;
     int SetCurSel(int index);
     int GetLBText(int index, CString& text) const;
-    int GetLBTextLen(int index) const;
     // Case-insensitive prefix search after `start` (-1: from the top), wrapping.
     int FindString(int start, LPCTSTR prefix) const;
     int FindStringExact(int start, LPCTSTR text) const;
-    int SelectString(int start, LPCTSTR prefix);
     int SetItemData(int index, DWORD_PTR data);
     DWORD_PTR GetItemData(int index) const;
     void LimitText(int max);
-    int SetDroppedWidth(UINT width);
     // Selects as a user would (CBN_SELCHANGE follows).
     void Choose(int index);
     // A drop-down box is one line high when closed; the height it was given
@@ -138,24 +125,17 @@ class CListBox : public CWnd {
 public:
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     int AddString(LPCTSTR text);
-    int InsertString(int index, LPCTSTR text);
     int DeleteString(UINT index);
     void ResetContent();
     int GetCount() const;
     int GetCurSel() const;
     int SetCurSel(int index);
     int GetText(int index, CString& text) const;
-    int GetTextLen(int index) const;
     int FindString(int start, LPCTSTR prefix) const;
     int FindStringExact(int start, LPCTSTR text) const;
-    int SelectString(int start, LPCTSTR prefix);
     int SetItemData(int index, DWORD_PTR data);
     DWORD_PTR GetItemData(int index) const;
-    int GetSel(int index) const;
     int SetSel(int index, BOOL select = TRUE);
-    int GetSelCount() const;
-    int GetSelItems(int max, int* indexes) const;
-    int SetTopIndex(int index);
     int GetTopIndex() const;
     // Double-clicks an entry as a user would (selection, then LBN_DBLCLK).
     void DoubleClick(int index);
@@ -329,7 +309,6 @@ public:
     int SetPos32(int pos) { return SetPos(pos); }
     int GetPos32(BOOL* error = nullptr) const { if (error) *error = FALSE; return GetPos(); }
     CWnd* SetBuddy(CWnd* buddy);
-    CWnd* GetBuddy() const;
     // One step up or down as a click on the arrows.
     void Step(int delta);
 protected:
@@ -367,8 +346,6 @@ public:
     int SetPos(int pos);
     int GetPos() const;
     int OffsetPos(int delta) { return SetPos(GetPos() + delta); }
-    int SetStep(int step);
-    int StepIt();
 protected:
     QWidget* CreateWidget(QWidget* parent) override;
 };
@@ -401,7 +378,6 @@ class CToolTipCtrl : public CWnd {
 public:
     BOOL Create(CWnd* parent, DWORD style = 0);
     BOOL AddTool(CWnd* wnd, LPCTSTR text, LPCRECT rect = nullptr, UINT_PTR id = 0);
-    void DelTool(CWnd* wnd, UINT_PTR id = 0);
     void UpdateTipText(LPCTSTR text, CWnd* wnd, UINT_PTR id = 0);
     void GetText(CString& text, CWnd* wnd, UINT_PTR id = 0) const;
     int GetToolCount() const { return static_cast<int>(m_tools.size()); }
@@ -422,4 +398,3 @@ private:
     BOOL m_active = TRUE;
     int m_maxWidth = -1;
 };
-

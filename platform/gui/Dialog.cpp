@@ -286,25 +286,8 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent) {
     return TRUE;
 }
 
-void CDialog::NextDlgCtrl() const {
-    CWnd* next = GetNextDlgTabItem(GetFocus());
-    if (next) next->SetFocus();
-}
-
 void CDialog::GotoDlgCtrl(CWnd* ctl) {
     if (ctl) ctl->SetFocus();
-}
-
-void CDialog::SetDefID(UINT id) {
-    for (auto& c : m_controls) {
-        if (auto* b = qobject_cast<QPushButton*>(c->GetQWidget())) b->setDefault(c->GetDlgCtrlID() == static_cast<int>(id));
-    }
-}
-
-DWORD CDialog::GetDefID() const {
-    for (const auto& c : m_controls)
-        if (auto* b = qobject_cast<QPushButton*>(c->GetQWidget()); b && b->isDefault()) return MAKELONG(c->GetDlgCtrlID(), 0x534B);
-    return 0;
 }
 
 // ---- data exchange ---------------------------------------------------------------
@@ -482,38 +465,6 @@ void DDX_CBIndex(CDataExchange* dx, int id, int& index) {
     else c->SetCurSel(index);
 }
 
-void DDX_CBString(CDataExchange* dx, int id, CString& value) {
-    auto* c = dynamic_cast<CComboBox*>(dx->PrepareCtrl(id));
-    if (!c) return;
-    if (dx->m_bSaveAndValidate) value = c->GetWindowText();
-    else if (c->SelectString(-1, value) < 0) c->SetWindowText(value);
-}
-
-void DDX_LBIndex(CDataExchange* dx, int id, int& index) {
-    auto* l = dynamic_cast<CListBox*>(dx->PrepareCtrl(id));
-    if (!l) return;
-    if (dx->m_bSaveAndValidate) index = l->GetCurSel();
-    else l->SetCurSel(index);
-}
-
-void DDX_LBString(CDataExchange* dx, int id, CString& value) {
-    auto* l = dynamic_cast<CListBox*>(dx->PrepareCtrl(id));
-    if (!l) return;
-    if (dx->m_bSaveAndValidate) {
-        const int i = l->GetCurSel();
-        if (i >= 0) l->GetText(i, value); else value.Empty();
-    } else {
-        l->SelectString(-1, value);
-    }
-}
-
-void DDX_DateTimeCtrl(CDataExchange* dx, int id, KvDateTime& value) {
-    auto* d = dynamic_cast<CDateTimeCtrl*>(dx->PrepareCtrl(id));
-    if (!d) return;
-    if (dx->m_bSaveAndValidate) d->GetTime(value);
-    else d->SetTime(&value);
-}
-
 void DDV_MaxChars(CDataExchange* dx, const CString& value, int maxChars) {
     if (dx->m_bSaveAndValidate) {
         if (value.GetLength() > maxChars) Refuse(dx, kv::FrameworkText(u"AFX_IDP_PARSE_STRING_SIZE", Num(maxChars)));
@@ -531,18 +482,6 @@ void DDV_MinMaxInt(CDataExchange* dx, int value, int minVal, int maxVal) {
 void DDV_MinMaxUInt(CDataExchange* dx, UINT value, UINT minVal, UINT maxVal) {
     if (dx->m_bSaveAndValidate && (value < minVal || value > maxVal))
         Refuse(dx, kv::FrameworkText(u"AFX_IDP_PARSE_INT_RANGE", Num(minVal), Num(maxVal)));
-}
-void DDV_MinMaxLong(CDataExchange* dx, long value, long minVal, long maxVal) {
-    if (dx->m_bSaveAndValidate && (value < minVal || value > maxVal))
-        Refuse(dx, kv::FrameworkText(u"AFX_IDP_PARSE_INT_RANGE", Num(minVal), Num(maxVal)));
-}
-void DDV_MinMaxDouble(CDataExchange* dx, double value, double minVal, double maxVal) {
-    if (dx->m_bSaveAndValidate && (value < minVal || value > maxVal)) {
-        CString a, b;
-        a.Format(u"%g", minVal);
-        b.Format(u"%g", maxVal);
-        Refuse(dx, kv::FrameworkText(u"AFX_IDP_PARSE_REAL_RANGE", a, b));
-    }
 }
 
 // ---- property sheets -------------------------------------------------------------
@@ -573,12 +512,6 @@ void CPropertySheet::AddPage(CPropertyPage* page) {
     if (GetQWidget()) {
         if (auto* bar = m_tabs ? qobject_cast<QTabBar*>(m_tabs->GetQWidget()) : nullptr) bar->addTab(Q(page->GetCaption()));
     }
-}
-
-void CPropertySheet::RemovePage(int index) {
-    if (index < 0 || index >= GetPageCount()) return;
-    m_pages.erase(m_pages.begin() + index);
-    if (auto* bar = m_tabs ? qobject_cast<QTabBar*>(m_tabs->GetQWidget()) : nullptr) bar->removeTab(index);
 }
 
 CPropertyPage* CPropertySheet::GetPage(int index) const {

@@ -25,10 +25,7 @@ public:
     virtual void DoDataExchange(CDataExchange* dx) {}
     // Controls <-> members; FALSE (dialog stays as it is) when a check refused.
     BOOL UpdateData(BOOL saveAndValidate = TRUE);
-    void NextDlgCtrl() const;
     void GotoDlgCtrl(CWnd* ctl);
-    void SetDefID(UINT id);
-    DWORD GetDefID() const;
 
     UINT GetTemplateId() const { return m_nIDTemplate; }
     bool IsEnded() const { return m_bEnded; }
@@ -104,15 +101,9 @@ void DDX_Check(CDataExchange* dx, int id, int& value);
 void DDX_Radio(CDataExchange* dx, int id, int& value);
 void DDX_Control(CDataExchange* dx, int id, CWnd& control);
 void DDX_CBIndex(CDataExchange* dx, int id, int& index);
-void DDX_CBString(CDataExchange* dx, int id, CString& value);
-void DDX_LBIndex(CDataExchange* dx, int id, int& index);
-void DDX_LBString(CDataExchange* dx, int id, CString& value);
-void DDX_DateTimeCtrl(CDataExchange* dx, int id, KvDateTime& value);
 void DDV_MaxChars(CDataExchange* dx, const CString& value, int maxChars);
 void DDV_MinMaxInt(CDataExchange* dx, int value, int minVal, int maxVal);
 void DDV_MinMaxUInt(CDataExchange* dx, UINT value, UINT minVal, UINT maxVal);
-void DDV_MinMaxLong(CDataExchange* dx, long value, long minVal, long maxVal);
-void DDV_MinMaxDouble(CDataExchange* dx, double value, double minVal, double maxVal);
 
 // ---- property sheets ------------------------------------------------------------
 constexpr DWORD PSH_NOAPPLYNOW = 0x00000080;
@@ -155,7 +146,6 @@ public:
     explicit CPropertySheet(UINT captionId, CWnd* parent = nullptr, UINT selectPage = 0);
 
     void AddPage(CPropertyPage* page);
-    void RemovePage(int index);
     int GetPageCount() const { return static_cast<int>(m_pages.size()); }
     CPropertyPage* GetPage(int index) const;
     CPropertyPage* GetActivePage() const;

@@ -64,13 +64,6 @@ BOOL CMenu::LoadMenu(UINT id) {
     return TRUE;
 }
 
-BOOL CMenu::DestroyMenu() {
-    m_items.clear();
-    m_hMenu = nullptr;
-    Changed();
-    return TRUE;
-}
-
 HMENU CMenu::Detach() {
     HMENU h = m_hMenu;
     m_hMenu = nullptr;
@@ -221,8 +214,6 @@ BOOL CToolBarCtrl::SetButtonWidth(int minWidth, int) {
     return TRUE;
 }
 
-int CToolBarCtrl::GetButtonCount() const { return m_bar->GetCount(); }
-
 namespace {
 // Shows a tool button's tip from an answer given when the tip is due.
 class ToolTipAsker : public QObject {
@@ -306,7 +297,6 @@ void CToolBar::SetSizes(SIZE button, SIZE image) {
 }
 
 bool CToolBar::IsButtonEnabled(int index) const { return index >= 0 && index < GetCount() && m_buttons[static_cast<size_t>(index)].enabled; }
-bool CToolBar::IsButtonChecked(int index) const { return index >= 0 && index < GetCount() && m_buttons[static_cast<size_t>(index)].checked; }
 
 void CToolBar::Rebuild() {
     auto* bar = qobject_cast<QToolBar*>(GetQWidget());
@@ -529,17 +519,6 @@ void CDocument::RemoveView(CView* view) {
     if (view && view->m_pDocument == this) view->m_pDocument = nullptr;
 }
 
-POSITION CDocument::GetFirstViewPosition() const {
-    return m_views.empty() ? nullptr : reinterpret_cast<POSITION>(static_cast<std::uintptr_t>(1));
-}
-
-CView* CDocument::GetNextView(POSITION& pos) const {
-    const size_t i = static_cast<size_t>(reinterpret_cast<std::uintptr_t>(pos)) - 1;
-    if (i >= m_views.size()) { pos = nullptr; return nullptr; }
-    pos = i + 1 < m_views.size() ? reinterpret_cast<POSITION>(static_cast<std::uintptr_t>(i + 2)) : nullptr;
-    return m_views[i];
-}
-
 void CDocument::SetPathName(LPCTSTR path, BOOL addToMru) {
     m_strPathName = path;
     const int slash = m_strPathName.ReverseFind(u'/');
@@ -721,8 +700,6 @@ BOOL CFrameWnd::SetMenu(CMenu* menu) {
     RebuildMenuBar();
     return TRUE;
 }
-
-void CFrameWnd::DrawMenuBar() { RebuildMenuBar(); }
 
 namespace {
 void AddItems(CFrameWnd* frame, QMenu* qmenu, CMenu* menu) {

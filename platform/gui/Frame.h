@@ -53,7 +53,6 @@ public:
     BOOL CreatePopupMenu() { return CreateMenu(); }
     // A fresh copy of the menu template with this id.
     BOOL LoadMenu(UINT id);
-    BOOL DestroyMenu();
     HMENU Detach();
 
     UINT GetMenuItemCount() const { return static_cast<UINT>(m_items.size()); }
@@ -121,7 +120,6 @@ public:
     explicit CToolBarCtrl(CToolBar* bar) : m_bar(bar) {}
     CImageList* SetImageList(CImageList* list);
     BOOL SetButtonWidth(int minWidth, int maxWidth);
-    int GetButtonCount() const;
 private:
     CToolBar* m_bar;
 };
@@ -148,7 +146,6 @@ public:
     void EnableDocking(DWORD) {}
     int GetCount() const { return static_cast<int>(m_buttons.size()); }
     bool IsButtonEnabled(int index) const;
-    bool IsButtonChecked(int index) const;
     // Presses a button as a user would (the frame hears its command).
     void ClickButton(int index);
     // The tool tip of a button: asked of the frame with TTN_NEEDTEXTW for the
@@ -232,8 +229,6 @@ public:
     void UpdateAllViews(CView* sender, LPARAM hint = 0, CObject* pHint = nullptr);
     void AddView(CView* view);
     void RemoveView(CView* view);
-    POSITION GetFirstViewPosition() const;
-    CView* GetNextView(POSITION& pos) const;
     void SetTitle(LPCTSTR title) { m_strTitle = title; }
     const CString& GetTitle() const { return m_strTitle; }
     virtual void SetPathName(LPCTSTR path, BOOL addToMru = TRUE);
@@ -289,7 +284,6 @@ protected:
     friend class CFrameWnd;
 };
 
-
 class CScrollView : public CView {
 public:
     static const SIZE sizeDefault;
@@ -335,7 +329,6 @@ public:
     // when it changes.
     CMenu* GetMenu() const override { return m_menu.get(); }
     BOOL SetMenu(CMenu* menu);  // takes ownership; null removes the bar
-    void DrawMenuBar();
     // Runs the update-command-UI handlers of a pop-up's items (before it shows).
     void UpdateMenuState(CMenu* popup);
     // Runs the update handlers of every menu item and toolbar button.

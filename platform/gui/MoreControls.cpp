@@ -234,11 +234,6 @@ CWnd* CSpinButtonCtrl::SetBuddy(CWnd* buddy) {
     return old;
 }
 
-CWnd* CSpinButtonCtrl::GetBuddy() const {
-    SpinState* s = Spin(this);
-    return s && s->buddy ? kv::WndFromWidget(s->buddy) : nullptr;
-}
-
 void CSpinButtonCtrl::Step(int delta) {
     SpinState* s = Spin(this);
     QWidget* w = GetQWidget();
@@ -453,23 +448,6 @@ int CProgressCtrl::GetPos() const {
     return p ? p->property("kv_pos").toInt() : 0;
 }
 
-int CProgressCtrl::SetStep(int step) {
-    QProgressBar* p = Progress(this);
-    if (!p) return 0;
-    const int old = p->property("kv_step").toInt();
-    p->setProperty("kv_step", step);
-    return old;
-}
-
-int CProgressCtrl::StepIt() {
-    QProgressBar* p = Progress(this);
-    if (!p) return 0;
-    const int lo = p->property("kv_lo").toInt(), hi = p->property("kv_hi").toInt();
-    int next = GetPos() + p->property("kv_step").toInt();
-    if (next > hi) next = lo + (next - hi);  // wraps like the original control
-    return SetPos(next);
-}
-
 // ---- CTabCtrl -----------------------------------------------------------------------
 
 namespace {
@@ -533,16 +511,6 @@ BOOL CToolTipCtrl::AddTool(CWnd* wnd, LPCTSTR text, LPCRECT, UINT_PTR id) {
     m_tools.push_back(Tool{wnd->GetQWidget(), id, CString(text)});
     Apply();
     return TRUE;
-}
-
-void CToolTipCtrl::DelTool(CWnd* wnd, UINT_PTR id) {
-    QWidget* w = wnd ? wnd->GetQWidget() : nullptr;
-    for (auto it = m_tools.begin(); it != m_tools.end(); ++it)
-        if (it->widget == w && it->id == id) {
-            if (it->widget) it->widget->setToolTip(QString());
-            m_tools.erase(it);
-            return;
-        }
 }
 
 void CToolTipCtrl::UpdateTipText(LPCTSTR text, CWnd* wnd, UINT_PTR id) {

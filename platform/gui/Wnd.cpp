@@ -879,15 +879,6 @@ void CWnd::GetWindowRect(LPRECT r) const {
     r->bottom = f.top() + f.height();
 }
 
-void CWnd::ClientToScreen(LPPOINT p) const {
-    if (QWidget* w = m_widget.data()) { QPoint g = w->mapToGlobal(QPoint(p->x, p->y)); p->x = g.x(); p->y = g.y(); }
-}
-void CWnd::ClientToScreen(LPRECT r) const {
-    POINT a{r->left, r->top}, b{r->right, r->bottom};
-    ClientToScreen(&a);
-    ClientToScreen(&b);
-    *r = RECT{a.x, a.y, b.x, b.y};
-}
 void CWnd::ScreenToClient(LPPOINT p) const {
     if (QWidget* w = m_widget.data()) { QPoint c = w->mapFromGlobal(QPoint(p->x, p->y)); p->x = c.x(); p->y = c.y(); }
 }
@@ -896,15 +887,6 @@ void CWnd::ScreenToClient(LPRECT r) const {
     ScreenToClient(&a);
     ScreenToClient(&b);
     *r = RECT{a.x, a.y, b.x, b.y};
-}
-
-void CWnd::CenterWindow(CWnd* alternate) {
-    QWidget* w = m_widget.data();
-    if (!w) return;
-    QRect area;
-    if (QWidget* other = alternate ? alternate->GetQWidget() : w->parentWidget()) area = other->frameGeometry();
-    else if (QScreen* s = QGuiApplication::primaryScreen()) area = s->availableGeometry();
-    if (!area.isEmpty()) w->move(area.center() - QPoint(w->width() / 2, w->height() / 2));
 }
 
 void CWnd::Invalidate(BOOL) {
@@ -935,7 +917,6 @@ CWnd* CWnd::SetCapture() {
     if (QWidget* w = m_widget.data()) w->grabMouse();
     return old;
 }
-CWnd* CWnd::GetCapture() { return g_capture; }
 BOOL CWnd::ReleaseCapture() {
     if (g_capture) {
         if (QWidget* w = g_capture->GetQWidget()) w->releaseMouse();
@@ -953,27 +934,6 @@ HCURSOR CWnd::SetCursor(HCURSOR cursor) {
         else w->unsetCursor();
     }
     return old;
-}
-BOOL CWnd::GetCursorPos(LPPOINT p) {
-    QPoint g = QCursor::pos();
-    p->x = g.x();
-    p->y = g.y();
-    return TRUE;
-}
-CWnd* CWnd::WindowFromPoint(POINT screen) {
-    QWidget* w = QApplication::widgetAt(QPoint(screen.x, screen.y));
-    return w ? kv::NearestWnd(w) : nullptr;
-}
-
-BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT flags) {
-    const DWORD old = m_style;
-    m_style = (m_style & ~remove) | add;
-    if (QWidget* w = m_widget.data()) {
-        if ((old ^ m_style) & WS_DISABLED) w->setEnabled(!(m_style & WS_DISABLED));
-        if ((old ^ m_style) & WS_VISIBLE) w->setVisible((m_style & WS_VISIBLE) != 0);
-    }
-    OnStyleChanged();
-    return old != m_style;
 }
 
 void CWnd::SetIcon(HICON icon, BOOL) {
@@ -1005,11 +965,6 @@ CWnd* CWnd::GetParent() const {
         return nullptr;
     }
     return kv::NearestWnd(w->parentWidget());
-}
-
-CWnd* CWnd::GetTopLevelParent() const {
-    QWidget* w = m_widget.data();
-    return w ? kv::NearestWnd(w->window()) : nullptr;
 }
 
 CWnd* CWnd::GetDlgItem(int id) const {
@@ -1096,11 +1051,6 @@ UINT CWnd::GetDlgItemInt(int id, BOOL* translated, BOOL isSigned) const {
     if (ok && (v > 0xFFFFFFFFLL || v < -2147483648LL)) ok = false;
     if (translated) *translated = ok;
     return ok ? static_cast<UINT>(v) : 0;
-}
-
-LRESULT CWnd::SendDlgItemMessage(int id, UINT msg, WPARAM w, LPARAM l) {
-    CWnd* c = GetDlgItem(id);
-    return c ? c->SendMessage(msg, w, l) : 0;
 }
 
 UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapseMs, void*) {

@@ -112,11 +112,8 @@ public:
     BOOL SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT flags);
     void GetClientRect(LPRECT r) const;
     void GetWindowRect(LPRECT r) const;  // screen coordinates
-    void ClientToScreen(LPPOINT p) const;
-    void ClientToScreen(LPRECT r) const;
     void ScreenToClient(LPPOINT p) const;
     void ScreenToClient(LPRECT r) const;
-    void CenterWindow(CWnd* alternate = nullptr);
     void Invalidate(BOOL erase = TRUE);
     void InvalidateRect(LPCRECT r, BOOL erase = TRUE);
     void UpdateWindow();
@@ -124,14 +121,10 @@ public:
     CWnd* SetFocus();
     static CWnd* GetFocus();
     CWnd* SetCapture();
-    static CWnd* GetCapture();
     static BOOL ReleaseCapture();
     static HCURSOR SetCursor(HCURSOR cursor);
-    static BOOL GetCursorPos(LPPOINT p);
-    static CWnd* WindowFromPoint(POINT screen);
     DWORD GetStyle() const { return m_style; }
     DWORD GetExStyle() const { return m_exStyle; }
-    BOOL ModifyStyle(DWORD remove, DWORD add, UINT flags = 0);
     BOOL ModifyStyleEx(DWORD remove, DWORD add, UINT flags = 0) { m_exStyle = (m_exStyle & ~remove) | add; return TRUE; }
     // The window's icon (the caller keeps the icon).
     void SetIcon(HICON icon, BOOL big);
@@ -139,7 +132,6 @@ public:
     // Hierarchy.
     CWnd* GetParent() const;
     CWnd* GetOwner() const { return GetParent(); }
-    CWnd* GetTopLevelParent() const;
     CWnd* GetDlgItem(int id) const;
     int GetDlgCtrlID() const { return static_cast<int>(m_nID); }
     void SetDlgCtrlID(int id) { m_nID = static_cast<UINT>(id); }
@@ -159,7 +151,6 @@ public:
     UINT IsDlgButtonChecked(int id) const;
     void CheckRadioButton(int first, int last, int check);
     int GetCheckedRadioButton(int first, int last) const;
-    LRESULT SendDlgItemMessage(int id, UINT msg, WPARAM w = 0, LPARAM l = 0);
 
     // Timers: WM_TIMER with the id reaches OnTimer on the UI thread.
     UINT_PTR SetTimer(UINT_PTR id, UINT elapseMs, void* unused);
@@ -189,7 +180,7 @@ public:
 protected:
     // A window created by this layer for a window class: the widget to make.
     virtual QWidget* CreateWidget(QWidget* parent);
-    // Qt-side adjustments after ModifyStyle.
+    // Qt-side adjustments after a style change (SetButtonStyle, SWP_FRAMECHANGED).
     virtual void OnStyleChanged() {}
     // The rectangle the widget really takes for a requested one (in parent
     // coordinates); a drop-down combo box keeps the list part for its list.
