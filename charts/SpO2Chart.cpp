@@ -352,34 +352,44 @@ void CSpO2TrendChart::DrawCurveSpan(CDC* dc, bool spo2, size_t first, size_t las
             break;
         }
     }
+    // A segment goes in the pen of its end's value. Joined segments of one pen
+    // are one polyline, drawn when the pen changes or the curve breaks off,
+    // so a window costs a few calls, not one per sample.
+    CPen* runPen = &valid;
+    m_run.clear();
+    auto flush = [&] {
+        if (m_run.size() >= 2) dc->Polyline(m_run.data(), static_cast<int>(m_run.size()));
+        m_run.clear();
+    };
     for (size_t i = first; i < last; ++i) {
         const SpO2Sample& prev = s[i - 1];
         const SpO2Sample& cur = s[i];
         const int pv = spo2 ? prev.spo2 : prev.pulse;
         const int cv = spo2 ? cur.spo2 : cur.pulse;
-        if (pv > 0) {
-            y = spo2 ? YOfSpO2(pv) : YOfPulse(pv);
-            dc->SelectObject(&valid);
-        } else {
-            dc->SelectObject(&missing);
-        }
+        if (pv > 0) y = spo2 ? YOfSpO2(pv) : YOfPulse(pv);
         const int y1 = y;
-        if (cv > 0) {
-            y = spo2 ? YOfSpO2(cv) : YOfPulse(cv);
-            dc->SelectObject(&valid);
-        } else {
-            dc->SelectObject(&missing);
-        }
+        if (cv > 0) y = spo2 ? YOfSpO2(cv) : YOfPulse(cv);
+        CPen* pen = cv > 0 ? &valid : &missing;
         const int x1 = static_cast<int>(XOf(m_tStart + prev.seconds));
         const int x2 = static_cast<int>(XOf(m_tStart + cur.seconds));
         if (std::abs(cur.seconds - prev.seconds) <= 1) {
-            dc->MoveTo(x1, y1);
-            dc->LineTo(x2, y);
+            const bool joins = !m_run.empty() && pen == runPen && m_run.back().x == x1 && m_run.back().y == y1;
+            if (!joins) {
+                flush();
+                if (pen != runPen) {
+                    dc->SelectObject(pen);
+                    runPen = pen;
+                }
+                m_run.push_back({x1, y1});
+            }
+            m_run.push_back({x2, y});
         } else {
+            flush();
             dc->SetPixel(x1, y1, colour);
             dc->SetPixel(x2, y, colour);
         }
     }
+    flush();
     dc->SelectObject(old);
 }
 

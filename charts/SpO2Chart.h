@@ -96,6 +96,7 @@ private:
     int SampleX(size_t i) const;
 
     const std::vector<SpO2Sample>* m_pSamples = nullptr;
+    std::vector<POINT> m_run;  // the polyline a curve is drawing, kept for its capacity
     bool m_bIncreasing = false;  // sample times never go back
     DeviceParams m_params;
     const std::vector<SpO2Event>* m_pSpO2Events = nullptr;

@@ -527,21 +527,23 @@ void CTrendChart::DrawFrame(CDC* dc) {
 
 void CTrendChart::DrawBars(CDC* dc) {
     const RECT& p = m_layout.plot;
-    CPen pen(PS_SOLID, 1, kBarColour);
-    CPen* old = dc->SelectObject(&pen);
+    // Each bar is three strokes (the bar and its two ticks), all of them one
+    // call: the clip and the pen are set once for the whole trend.
+    m_work1.clear();
+    m_runs.clear();
     for (int i = 0; i < static_cast<int>(m_points.size()); ++i) {
         const TrendPoint& pt = m_points[i];
         if (!pt.included) continue;
         const int x = PointX(i);
         if (x < p.left || x >= p.right) continue;
         const int ys = m_valueAxis.YOf(pt.systolic), yd = m_valueAxis.YOf(pt.diastolic);
-        dc->MoveTo(x, ys);
-        dc->LineTo(x, yd);
-        dc->MoveTo(x - 2, ys);
-        dc->LineTo(x + 3, ys);
-        dc->MoveTo(x - 2, yd);
-        dc->LineTo(x + 3, yd);
+        m_work1.insert(m_work1.end(), {{x, ys}, {x, yd}, {x - 2, ys}, {x + 3, ys}, {x - 2, yd}, {x + 3, yd}});
+        m_runs.insert(m_runs.end(), {2, 2, 2});
     }
+    if (m_runs.empty()) return;
+    CPen pen(PS_SOLID, 1, kBarColour);
+    CPen* old = dc->SelectObject(&pen);
+    dc->PolyPolyline(m_work1.data(), m_runs.data(), static_cast<int>(m_runs.size()));
     dc->SelectObject(old);
 }
 
@@ -588,17 +590,22 @@ void CTrendChart::DrawHourDots(CDC* dc, const RECT& client) {
     COleDateTime hour;
     hour.SetDateTime(t0.GetYear(), t0.GetMonth(), t0.GetDay(), t0.GetHour(), 0, 0);
     if (hour < t0) hour += COleDateTimeSpan(0, 1, 0, 0);
-    CPen pen(PS_SOLID, 1, kBlack);
-    CPen* old = dc->SelectObject(&pen);
+    // A dot is a stroke of one pixel; all of them are one call.
+    m_work1.clear();
+    m_runs.clear();
     for (int v = low; v <= high; v += 10) {
         const int y = m_valueAxis.YOf(v);
         if (y < p.top || y > p.bottom) continue;
         for (COleDateTime t = hour; !(t > tEnd); t += COleDateTimeSpan(0, 1, 0, 0)) {
             const int x = p.left - client.left + m_timeAxis.XOf(t, 0);
-            dc->MoveTo(x, y);
-            dc->LineTo(x + 1, y + 1);
+            m_work1.insert(m_work1.end(), {{x, y}, {x + 1, y + 1}});
+            m_runs.push_back(2);
         }
     }
+    if (m_runs.empty()) return;
+    CPen pen(PS_SOLID, 1, kBlack);
+    CPen* old = dc->SelectObject(&pen);
+    dc->PolyPolyline(m_work1.data(), m_runs.data(), static_cast<int>(m_runs.size()));
     dc->SelectObject(old);
 }
 

@@ -11,7 +11,7 @@ SECONDS_EACH="${1:-30}"
 shift || true
 BUILD="$ROOT/build-fuzz"
 ALL=(fuzz_profile fuzz_format fuzz_language fuzz_caseload fuzz_report_reader fuzz_r4_download fuzz_wire
-     fuzz_r2_download fuzz_tq7_download fuzz_hv9_download fuzz_new_download)
+     fuzz_r2_download fuzz_tq7_download fuzz_hv9_download fuzz_new_download fuzz_template)
 TARGETS=("$@")
 ((${#TARGETS[@]})) || TARGETS=("${ALL[@]}")
 
@@ -52,6 +52,8 @@ TMPDIR="$SEED_TMP" "$BUILD/fuzz/fuzz_seeds" "$BUILD/corpus"
 rm -rf "$SEED_TMP"
 mkdir -p "$BUILD/corpus/fuzz_report_reader"
 head -c 600 /dev/zero > "$BUILD/corpus/fuzz_report_reader/seed_zeros"
+mkdir -p "$BUILD/corpus/fuzz_template"
+cp "$ROOT"/sheetview/tests/data/*.rptf "$BUILD/corpus/fuzz_template/"
 
 mkdir -p "$BUILD/findings"
 # The targets write their inputs as files: a memory-backed folder keeps that fast.

@@ -1,6 +1,8 @@
 // Opening a case of 2,000 readings (load, statistics, first paint of the
-// trend) and repainting the trend while it scrolls. The allocations counter
-// shows what one paint allocates: a small constant, nothing per vertex.
+// trend) and repainting the trend, in every mode, while it scrolls. The
+// allocations counter counts what one paint takes from operator new (Qt's
+// pens, brushes, fonts and clips among it): a constant for the ticks and
+// labels, nothing per vertex (the same count for 500 readings as for 2,000).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -132,7 +134,12 @@ void BM_RepaintWhileScrolling(benchmark::State& state) {
     state.counters["vertices"] = static_cast<double>(chart.Points().size());
     dc.Detach();
 }
-BENCHMARK(BM_RepaintWhileScrolling)->Arg(TREND_AREAS)->Arg(TREND_BARS)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepaintWhileScrolling)
+    ->Arg(TREND_AREAS)
+    ->Arg(TREND_BARS)
+    ->Arg(TREND_FRAME)
+    ->Arg(TREND_BY_NUMBER)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -666,6 +667,7 @@ struct CDC::Impl {
     std::vector<DcState> saved;
 
     void EndOwn() {
+        Unprepared();
         if (own) {
             if (own->isActive()) own->end();
             own.reset();
@@ -675,6 +677,7 @@ struct CDC::Impl {
 
     bool Begin(QPaintDevice* dev) {
         EndOwn();
+        Unprepared();
         own = std::make_unique<QPainter>();
         if (!own->begin(dev)) {
             own.reset();
@@ -698,13 +701,33 @@ struct CDC::Impl {
         return QTransform(sx, 0, 0, sy, s.vpOrg.x() - s.winOrg.x() * sx, s.vpOrg.y() - s.winOrg.y() * sy);
     }
 
+    // What Prepare last put on the painter. A run of calls under one clip
+    // and mapping sets them once: a clip costs the paint engine an allocation
+    // and a pass over the region every time it is set. Forgotten whenever
+    // anyone else may have changed the painter (Unprepared).
+    mutable const QPainter* preparedOn = nullptr;
+    mutable bool preparedHasClip = false;
+    mutable QRegion preparedClip;
+    mutable QTransform preparedXform;
+
+    void Unprepared() const { preparedOn = nullptr; }
+
     // Puts the DC's transform, clip and pixel rules onto the painter.
     void Prepare() const {
         QPainter* p = painter;
-        p->setWorldTransform(QTransform());
-        if (st.hasClip) p->setClipRegion(st.clip);
-        else p->setClipping(false);
-        p->setWorldTransform(Xform());
+        const QTransform x = Xform();
+        const bool same = preparedOn == p && preparedHasClip == st.hasClip && p->hasClipping() == st.hasClip &&
+                          (!st.hasClip || preparedClip == st.clip) && p->worldTransform() == x;
+        if (!same) {
+            p->setWorldTransform(QTransform());
+            if (st.hasClip) p->setClipRegion(st.clip);
+            else p->setClipping(false);
+            p->setWorldTransform(x);
+            preparedOn = p;
+            preparedHasClip = st.hasClip;
+            preparedClip = st.hasClip ? st.clip : QRegion();
+            preparedXform = x;
+        }
         p->setRenderHint(QPainter::Antialiasing, false);
         p->setRenderHint(QPainter::TextAntialiasing, true);
         p->setRenderHint(QPainter::SmoothPixmapTransform, st.stretch == HALFTONE);
@@ -712,7 +735,64 @@ struct CDC::Impl {
         p->setBackgroundMode(Qt::TransparentMode);
     }
 
-    QPen MakePen() const {
+    // The Qt pens, brush and font of the selected objects, made again only
+    // when the selection changes what they are (each costs an allocation).
+    struct PenKey {
+        int style = -1, width = 0;
+        COLORREF colour = 0;
+        bool operator==(const PenKey&) const = default;
+    };
+    mutable PenKey penKey;
+    mutable QPen pen;
+    mutable COLORREF thinColour = CLR_INVALID, gapColour = CLR_INVALID, textColour = CLR_INVALID;
+    mutable QPen thinPen, gapPen, textPen;
+    mutable UINT brushKeyStyle = 0xFFFFFFFF;
+    mutable int brushKeyHatch = 0;
+    mutable COLORREF brushKeyColour = 0;
+    mutable QBrush brush;
+    mutable bool fontValid = false;
+    mutable LOGFONT fontKey{};
+    mutable QFont font;
+    // Scratch of the line calls and the thin-line rasteriser, kept for its
+    // capacity.
+    mutable QPolygon points, onPixels, offPixels;
+    const QPolygon& Points(const POINT* pts, int n) const {
+        points.resize(n);
+        QPoint* out = points.data();
+        for (int i = 0; i < n; ++i) out[i] = QPoint(pts[i].x, pts[i].y);
+        return points;
+    }
+
+    const QPen& MakePen() const {
+        const PenKey key{st.penStyle, st.penWidth, st.penColour};
+        if (!(key == penKey)) {
+            pen = BuildPen();
+            penKey = key;
+        }
+        return pen;
+    }
+
+    // A thin solid pen of a colour (the rasteriser's points).
+    static const QPen& ThinPen(COLORREF c, COLORREF& key, QPen& cached) {
+        if (key != c) {
+            cached = QPen(QColorFromColorRef(c));
+            cached.setWidth(0);
+            cached.setCosmetic(true);
+            key = c;
+        }
+        return cached;
+    }
+    const QPen& ThinPen() const { return ThinPen(st.penColour, thinColour, thinPen); }
+    const QPen& ThinGapPen() const { return ThinPen(st.bk, gapColour, gapPen); }
+    const QPen& TextPen() const {
+        if (textColour != st.text) {
+            textPen = QPen(QColorFromColorRef(st.text));
+            textColour = st.text;
+        }
+        return textPen;
+    }
+
+    QPen BuildPen() const {
         if (st.penStyle == PS_NULL) return QPen(Qt::NoPen);
         QPen p(QColorFromColorRef(st.penColour));
         if (st.penWidth <= 1) {
@@ -739,17 +819,30 @@ struct CDC::Impl {
     bool StyledPen() const { return st.penStyle >= PS_DASH && st.penStyle <= PS_DASHDOTDOT && st.penWidth <= 1; }
 
     // The gaps of dashed lines take the background colour in opaque mode.
-    QPen GapPen() const {
-        QPen p(QColorFromColorRef(st.bk));
-        p.setWidth(0);
-        p.setCosmetic(true);
-        p.setCapStyle(Qt::FlatCap);
-        return p;
+    mutable COLORREF dashGapColour = CLR_INVALID;
+    mutable QPen dashGapPen;
+    const QPen& GapPen() const {
+        if (dashGapColour != st.bk) {
+            dashGapPen = QPen(QColorFromColorRef(st.bk));
+            dashGapPen.setWidth(0);
+            dashGapPen.setCosmetic(true);
+            dashGapPen.setCapStyle(Qt::FlatCap);
+            dashGapColour = st.bk;
+        }
+        return dashGapPen;
     }
 
     bool HasBrush() const { return st.brushStyle != BS_NULL; }
 
-    QBrush MakeBrush() const { return MakeQBrush(st.brushStyle, st.hatch, st.brushColour); }
+    const QBrush& MakeBrush() const {
+        if (brushKeyStyle != st.brushStyle || brushKeyHatch != st.hatch || brushKeyColour != st.brushColour) {
+            brush = MakeQBrush(st.brushStyle, st.hatch, st.brushColour);
+            brushKeyStyle = st.brushStyle;
+            brushKeyHatch = st.hatch;
+            brushKeyColour = st.brushColour;
+        }
+        return brush;
+    }
 
     // Fills through fn with the brush, putting the background colour under a hatch in opaque mode.
     template <class F>
@@ -759,10 +852,17 @@ struct CDC::Impl {
         fn(MakeBrush());
     }
 
-    QFont Font() const { return QFontFromLogFont(st.lf); }
+    const QFont& Font() const {
+        if (!fontValid || std::memcmp(&fontKey, &st.lf, sizeof(LOGFONT)) != 0) {
+            font = QFontFromLogFont(st.lf);
+            fontKey = st.lf;
+            fontValid = true;
+        }
+        return font;
+    }
 
     QFontMetrics Metrics() const {
-        const QFont f = Font();
+        const QFont& f = Font();
         if (device) return QFontMetrics(f, device);
         return QFontMetrics(f);
     }
@@ -967,11 +1067,16 @@ BOOL CDC::DeleteDC() {
 }
 
 BOOL CDC::IsPrinting() const { return d->Printer() != nullptr; }
-QPainter* CDC::Painter() const { return d->painter; }
+// Whoever takes the painter may change it: the next call sets everything again.
+QPainter* CDC::Painter() const {
+    d->Unprepared();
+    return d->painter;
+}
 
 QPainter* CDC::PreparedPainter() {
     if (!CanPaint()) return nullptr;
     d->Prepare();
+    d->Unprepared();
     return d->painter;
 }
 QImage* CDC::TargetImage() const { return d->image; }
@@ -1375,26 +1480,42 @@ long long FloorDiv(long long a, long long b) {
     return q;
 }
 
+// The dash pattern of a thin pen's style; empty (count 0) for a solid pen.
+struct Dashes {
+    const int* lengths;
+    int count;
+};
+Dashes DashPattern(int style) {
+    static constexpr int dash[] = {18, 6}, dot[] = {3, 3}, dashDot[] = {9, 6, 3, 6}, dashDotDot[] = {9, 3, 3, 3, 3, 3};
+    switch (style) {
+        case PS_DASH: return {dash, 2};
+        case PS_DOT: return {dot, 2};
+        case PS_DASHDOT: return {dashDot, 4};
+        case PS_DASHDOTDOT: return {dashDotDot, 6};
+    }
+    return {nullptr, 0};
+}
+
 // The pixels of a thin line from a towards b, b itself left out, split into
 // those the pen's dash pattern paints and those of its gaps. The pattern phase
 // carries on from segment to segment of one call.
-void RasterSegment(QPoint a, QPoint b, const std::vector<int>& pattern, int& phase, QPolygon& on, QPolygon& off) {
+void RasterSegment(QPoint a, QPoint b, const Dashes& pattern, int& phase, QPolygon& on, QPolygon& off) {
     const long long dx = b.x() - a.x(), dy = b.y() - a.y();
     const long long n = std::max(std::llabs(dx), std::llabs(dy));
     int period = 0;
-    for (int v : pattern) period += v;
+    for (int k = 0; k < pattern.count; ++k) period += pattern.lengths[k];
     for (long long i = 0; i < n; ++i) {
         const int x = a.x() + static_cast<int>(FloorDiv(2 * i * dx + n, 2 * n));
         const int y = a.y() + static_cast<int>(FloorDiv(2 * i * dy + n, 2 * n));
         bool paint = true;
         if (period > 0) {
             int at = phase % period;
-            for (size_t k = 0; k < pattern.size(); ++k) {
-                if (at < pattern[k]) {
+            for (int k = 0; k < pattern.count; ++k) {
+                if (at < pattern.lengths[k]) {
                     paint = (k % 2) == 0;
                     break;
                 }
-                at -= pattern[k];
+                at -= pattern.lengths[k];
             }
             ++phase;
         }
@@ -1402,42 +1523,40 @@ void RasterSegment(QPoint a, QPoint b, const std::vector<int>& pattern, int& pha
     }
 }
 
-std::vector<int> DashPattern(int style) {
-    switch (style) {
-        case PS_DASH: return {18, 6};
-        case PS_DOT: return {3, 3};
-        case PS_DASHDOT: return {9, 6, 3, 6};
-        case PS_DASHDOTDOT: return {9, 3, 3, 3, 3, 3};
-    }
-    return {};
-}
-
 }  // namespace
 
 // Thin pens under a plain translation are rasterised here so that every line
 // leaves out exactly its end point whichever way it runs; other cases go to Qt.
-static bool DrawThinPath(CDC::Impl& d, const QPoint* pts, int count) {
+// `runs` polylines of counts[i] points each (the dash pattern starts again
+// with each), drawn with one pen change per colour.
+template <class Count>
+static bool DrawThinPaths(CDC::Impl& d, const QPoint* pts, const Count* counts, int runs) {
     if (d.st.penWidth > 1 || d.st.penStyle == PS_NULL || d.st.penStyle == PS_INSIDEFRAME) return false;
     const QTransform t = d.Xform();
     if (t.type() > QTransform::TxTranslate) return false;
-    const std::vector<int> pattern = DashPattern(d.st.penStyle);
-    QPolygon on, off;
-    int phase = 0;
-    for (int i = 0; i + 1 < count; ++i) RasterSegment(pts[i], pts[i + 1], pattern, phase, on, off);
+    const Dashes pattern = DashPattern(d.st.penStyle);
+    QPolygon& on = d.onPixels;
+    QPolygon& off = d.offPixels;
+    on.resize(0);
+    off.resize(0);
+    for (int r = 0; r < runs; ++r) {
+        const int count = static_cast<int>(counts[r]);
+        int phase = 0;
+        for (int i = 0; i + 1 < count; ++i) RasterSegment(pts[i], pts[i + 1], pattern, phase, on, off);
+        pts += count;
+    }
     QPainter* p = d.painter;
-    QPen pen(QColorFromColorRef(d.st.penColour));
-    pen.setWidth(0);
-    pen.setCosmetic(true);
     p->setBrush(Qt::NoBrush);
-    p->setPen(pen);
+    p->setPen(d.ThinPen());
     if (!on.isEmpty()) p->drawPoints(on);
     if (!off.isEmpty() && d.st.bkMode == OPAQUE) {
-        pen.setColor(QColorFromColorRef(d.st.bk));
-        p->setPen(pen);
+        p->setPen(d.ThinGapPen());
         p->drawPoints(off);
     }
     return true;
 }
+
+static bool DrawThinPath(CDC::Impl& d, const QPoint* pts, int count) { return DrawThinPaths(d, pts, &count, 1); }
 
 BOOL CDC::LineTo(int x, int y) {
     if (m_recorder) Record("LineTo", Join({x, y}));
@@ -1463,7 +1582,7 @@ BOOL CDC::Polyline(const POINT* points, int count) {
     if (m_recorder) Record("Polyline", PointsArg(points, count));
     if (!CanPaint() || d->st.penStyle == PS_NULL) return TRUE;
     d->Prepare();
-    const QPolygon poly = QPoly(points, count);
+    const QPolygon& poly = d->Points(points, count);
     if (DrawThinPath(*d, poly.constData(), count)) return TRUE;
     QPainter* p = d->painter;
     p->setBrush(Qt::NoBrush);
@@ -1473,6 +1592,41 @@ BOOL CDC::Polyline(const POINT* points, int count) {
     }
     p->setPen(d->MakePen());
     p->drawPolyline(poly);
+    return TRUE;
+}
+
+BOOL CDC::PolyPolyline(const POINT* points, const DWORD* counts, int runs) {
+    if (!points || !counts || runs <= 0) return FALSE;
+    size_t total = 0;
+    for (int i = 0; i < runs; ++i) {
+        if (counts[i] < 2) return FALSE;
+        total += counts[i];
+    }
+    if (total > static_cast<size_t>(INT_MAX)) return FALSE;
+    if (m_recorder) {
+        std::string runArgs;
+        for (int i = 0; i < runs; ++i) runArgs += (i ? "," : "") + std::to_string(counts[i]);
+        Record("PolyPolyline", PointsArg(points, static_cast<int>(total)) + ",[" + runArgs + "]");
+    }
+    if (!CanPaint() || d->st.penStyle == PS_NULL) return TRUE;
+    d->Prepare();
+    const QPolygon& poly = d->Points(points, static_cast<int>(total));
+    if (DrawThinPaths(*d, poly.constData(), counts, runs)) return TRUE;
+    QPainter* p = d->painter;
+    p->setBrush(Qt::NoBrush);
+    const bool gaps = d->StyledPen() && d->st.bkMode == OPAQUE;
+    int at = 0;
+    for (int i = 0; i < runs; ++i) {
+        const QPoint* run = poly.constData() + at;
+        const int n = static_cast<int>(counts[i]);
+        if (gaps) {
+            p->setPen(d->GapPen());
+            p->drawPolyline(run, n);
+        }
+        p->setPen(d->MakePen());
+        p->drawPolyline(run, n);
+        at += n;
+    }
     return TRUE;
 }
 
@@ -1918,7 +2072,7 @@ BOOL CDC::TextOut(int x, int y, LPCTSTR text, int count) {
     }
     if (d->st.bkMode == OPAQUE) p->fillRect(QRect(left, top, w, m.ascent() + m.descent()), QColorFromColorRef(d->st.bk));
     p->setFont(d->Font());
-    p->setPen(QColorFromColorRef(d->st.text));
+    p->setPen(d->TextPen());
     p->drawText(QPoint(left, top + m.ascent()), s);
     return TRUE;
 }
@@ -2030,9 +2184,10 @@ int CDC::DrawText(LPCTSTR text, int count, LPRECT rect, UINT format) {
         p->setWorldTransform(QTransform());
         p->setClipRegion(d->st.hasClip ? d->st.clip.intersected(clip) : clip);
         p->setWorldTransform(d->Xform());
+        d->Unprepared();
     }
     p->setFont(d->Font());
-    const QColor textColour = QColorFromColorRef(d->st.text);
+    const QPen& textPen = d->TextPen();
     int y = top;
     for (const TextLine& l : lines) {
         const int w = m.horizontalAdvance(l.text);
@@ -2040,12 +2195,12 @@ int CDC::DrawText(LPCTSTR text, int count, LPRECT rect, UINT format) {
         if (format & DT_RIGHT) x = rect->right - w;
         else if (format & DT_CENTER) x = rect->left + (width - w) / 2;
         if (d->st.bkMode == OPAQUE && !l.text.isEmpty()) p->fillRect(QRect(x, y, w, lineH), QColorFromColorRef(d->st.bk));
-        p->setPen(textColour);
+        p->setPen(textPen);
         p->drawText(QPoint(x, y + m.ascent()), l.text);
         if (l.underline >= 0 && l.underline < l.text.size()) {
             const int ux = x + m.horizontalAdvance(l.text.left(l.underline));
             const int uw = m.horizontalAdvance(l.text.mid(l.underline, 1));
-            p->fillRect(QRect(ux, y + m.ascent() + 1, uw, 1), textColour);
+            p->fillRect(QRect(ux, y + m.ascent() + 1, uw, 1), QColorFromColorRef(d->st.text));
         }
         y += lineH;
     }

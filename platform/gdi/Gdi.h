@@ -323,6 +323,10 @@ public:
     BOOL LineTo(POINT p) { return LineTo(p.x, p.y); }
     CPoint GetCurrentPosition() const;
     BOOL Polyline(const POINT* points, int count);
+    // `runs` polylines, run i of counts[i] points, one after the other in
+    // `points`: the pixels of a Polyline call for each, with the clip, the
+    // mapping and the pen set once for all of them.
+    BOOL PolyPolyline(const POINT* points, const DWORD* counts, int runs);
     BOOL Polygon(const POINT* points, int count);
     BOOL PolyPolygon(const POINT* points, const int* counts, int polygons);
     BOOL Rectangle(int left, int top, int right, int bottom);

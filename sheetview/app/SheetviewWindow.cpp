@@ -23,6 +23,7 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyle>
+#include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QTimer>
@@ -43,6 +44,42 @@ constexpr double kZoomSteps[] = {0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 3.0, 4.0}
 constexpr QSize kThumb(120, 170);
 
 QString Caption() { return QStringLiteral("Sheetview"); }
+
+// The user's folder of that kind, else the home folder.
+QString UserFolder(QStandardPaths::StandardLocation kind) {
+    const QString d = QStandardPaths::writableLocation(kind);
+    return !d.isEmpty() && QDir(d).exists() ? d : QDir::homePath();
+}
+
+// A command's text as the title of its dialog: without the trailing dots.
+QString TitleOf(QString command) {
+    while (command.endsWith('.') || command.endsWith(QChar(0x2026))) command.chop(1);
+    return command.trimmed();
+}
+
+// Icon `index` of the program's toolbar strip (32 pixels a picture).
+QIcon StripIcon(int index) {
+    const QImage strip(QCoreApplication::applicationDirPath() + "/res/Toolbar142.png");
+    const int size = strip.height();
+    if (strip.isNull() || size <= 0 || (index + 1) * size > strip.width()) return QIcon();
+    return QIcon(QPixmap::fromImage(strip.copy(index * size, 0, size, size)));
+}
+
+// A magnifying glass with a plus or a minus.
+QIcon ZoomIcon(bool in) {
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(40, 70, 120), 3.2, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(QColor(225, 236, 250));
+    p.drawEllipse(QPointF(13, 13), 9, 9);
+    p.drawLine(QPointF(20, 20), QPointF(28, 28));
+    p.setPen(QPen(QColor(40, 70, 120), 2.4, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(9, 13), QPointF(17, 13));
+    if (in) p.drawLine(QPointF(13, 9), QPointF(13, 17));
+    return QIcon(pm);
+}
 
 }  // namespace
 
@@ -143,18 +180,19 @@ void CSheetviewWindow::BuildActions() {
     QToolBar* bar = addToolBar(Text("IDS_SHEETVIEW_TITLE", "Report"));
     bar->setMovable(false);
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    auto add = [&](const char* key, const char* fallback, QStyle::StandardPixmap icon, QKeySequence keys, auto fn) {
-        QAction* a = bar->addAction(style()->standardIcon(icon), Text(key, fallback));
+    bar->setIconSize(QSize(24, 24));
+    auto add = [&](const char* key, const char* fallback, const QIcon& icon, QKeySequence keys, auto fn) {
+        QAction* a = bar->addAction(icon, Text(key, fallback));
         a->setShortcut(keys);
         connect(a, &QAction::triggered, this, fn);
         return a;
     };
-    add("IDS_SHEETVIEW_PRINT", "Print...", QStyle::SP_DialogSaveButton, QKeySequence::Print, [this] { OnPrint(); });
-    add("IDS_SHEETVIEW_SAVE_PDF", "Save as PDF...", QStyle::SP_DriveFDIcon, QKeySequence::Save, [this] { OnSavePdf(); });
-    add("IDS_SHEETVIEW_EXPORT_IMAGES", "Export images...", QStyle::SP_DirIcon, QKeySequence(Qt::CTRL | Qt::Key_E),
+    add("IDS_SHEETVIEW_PRINT", "Print...", StripIcon(9), QKeySequence::Print, [this] { OnPrint(); });
+    add("IDS_SHEETVIEW_SAVE_PDF", "Save as PDF...", style()->standardIcon(QStyle::SP_DialogSaveButton), QKeySequence::Save, [this] { OnSavePdf(); });
+    add("IDS_SHEETVIEW_EXPORT_IMAGES", "Export images...", style()->standardIcon(QStyle::SP_DirIcon), QKeySequence(Qt::CTRL | Qt::Key_E),
         [this] { OnExportImages(); });
     bar->addSeparator();
-    add("IDS_SHEETVIEW_ZOOM_OUT", "Zoom out", QStyle::SP_ArrowDown, QKeySequence::ZoomOut, [this] { ZoomBy(-1); });
+    add("IDS_SHEETVIEW_ZOOM_OUT", "Zoom out", ZoomIcon(false), QKeySequence::ZoomOut, [this] { ZoomBy(-1); });
     m_zoomBox = new QComboBox(bar);
     m_zoomBox->addItem(Text("IDS_SHEETVIEW_FIT_WIDTH", "Page width"), -1.0);
     m_zoomBox->addItem(Text("IDS_SHEETVIEW_FIT_PAGE", "Whole page"), -2.0);
@@ -166,7 +204,7 @@ void CSheetviewWindow::BuildActions() {
         else if (z == -2.0) SetZoom(m_zoom, Fit::Page);
         else SetZoom(z);
     });
-    add("IDS_SHEETVIEW_ZOOM_IN", "Zoom in", QStyle::SP_ArrowUp, QKeySequence::ZoomIn, [this] { ZoomBy(1); });
+    add("IDS_SHEETVIEW_ZOOM_IN", "Zoom in", ZoomIcon(true), QKeySequence::ZoomIn, [this] { ZoomBy(1); });
     bar->addSeparator();
     auto* prev = new QAction(this);
     prev->setShortcut(QKeySequence(Qt::Key_PageUp));
@@ -176,7 +214,7 @@ void CSheetviewWindow::BuildActions() {
     connect(next, &QAction::triggered, this, [this] { if (m_page + 1 < m_pages.Count()) m_list->setCurrentRow(m_page + 1); });
     addAction(prev);
     addAction(next);
-    add("IDS_SHEETVIEW_CLOSE", "Close", QStyle::SP_DialogCloseButton, QKeySequence::Close, [this] { close(); });
+    add("IDS_SHEETVIEW_CLOSE", "Close", style()->standardIcon(QStyle::SP_DialogCloseButton), QKeySequence::Close, [this] { close(); });
 }
 
 void CSheetviewWindow::FillPageList() {
@@ -212,7 +250,12 @@ void CSheetviewWindow::SetZoom(double factor, Fit fit) {
     m_fit = fit;
     const QSizeF mm = m_pages.SizeMm();
     const double pxPerMm = logicalDpiX() / 25.4;
-    const QSize view = m_scroll->viewport()->size() - QSize(2 * kMargin, 2 * kMargin);
+    // The room the page has: the scroll area less its frame and, since a
+    // fitted width still leaves a page taller than the view, a vertical bar.
+    const int frame = 2 * m_scroll->frameWidth();
+    const int bar = m_scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll);
+    const QSize view = m_scroll->size() - QSize(frame + 2 * kMargin, frame + 2 * kMargin) -
+                       QSize(fit == Fit::Width ? bar : 0, 0);
     if (fit == Fit::Width) factor = view.width() / (mm.width() * pxPerMm);
     if (fit == Fit::Page) factor = std::min(view.width() / (mm.width() * pxPerMm), view.height() / (mm.height() * pxPerMm));
     m_zoom = std::clamp(factor, 0.1, 8.0);
@@ -285,8 +328,20 @@ bool CSheetviewWindow::EditAt(const QPoint& pt) {
     EndEditIfOpen();
     TellLibraryWhereThePageIs();
     obj->BeginEdit(pt.x(), pt.y());
-    for (QWidget* child : m_canvas.GetQWidget()->findChildren<QWidget*>())
-        if (child->isVisible() && child->hasFocus()) return true;
+    for (auto* edit : m_canvas.GetQWidget()->findChildren<QAbstractScrollArea*>()) {
+        if (edit->isHidden()) continue;
+        // The editor writes at the size the page shows its texts.
+        QFont f = edit->font();
+        f.setPointSizeF(std::max(6.0, 9.0 * m_zoom));
+        edit->setFont(f);
+        if (auto* rich = qobject_cast<QTextEdit*>(edit)) {
+            rich->document()->setDefaultFont(f);
+            rich->moveCursor(QTextCursor::End);
+        } else if (auto* plain = qobject_cast<QPlainTextEdit*>(edit)) {
+            plain->moveCursor(QTextCursor::End);
+        }
+        return true;
+    }
     return false;
 }
 
@@ -306,7 +361,7 @@ void CSheetviewWindow::OnPrint() {
     printer.setPageSize(QPageSize(m_pages.SizeMm(), QPageSize::Millimeter));
     printer.setFullPage(true);
     QPrintDialog dlg(&printer, this);
-    dlg.setWindowTitle(Text("IDS_SHEETVIEW_PRINT", "Print..."));
+    dlg.setWindowTitle(TitleOf(Text("IDS_SHEETVIEW_PRINT", "Print...")));
     dlg.setMinMax(1, std::max(1, m_pages.Count()));
     dlg.setOption(QAbstractPrintDialog::PrintPageRange);
     dlg.setOption(QAbstractPrintDialog::PrintCurrentPage);
@@ -327,9 +382,9 @@ void CSheetviewWindow::OnPrint() {
 
 void CSheetviewWindow::OnSavePdf() {
     EndEditIfOpen();
-    const QString start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/" +
+    const QString start = UserFolder(QStandardPaths::DocumentsLocation) + "/" +
                           Text("IDS_SHEETVIEW_TITLE", "Report") + ".pdf";
-    QString file = QFileDialog::getSaveFileName(this, Text("IDS_SHEETVIEW_SAVE_PDF", "Save as PDF..."), start,
+    QString file = QFileDialog::getSaveFileName(this, TitleOf(Text("IDS_SHEETVIEW_SAVE_PDF", "Save as PDF...")), start,
                                                 Text("IDS_SHEETVIEW_PDF_FILES", "PDF files") + " (*.pdf)");
     if (file.isEmpty()) return;
     if (!file.endsWith(".pdf", Qt::CaseInsensitive)) file += ".pdf";
@@ -343,7 +398,7 @@ void CSheetviewWindow::OnSavePdf() {
 
 void CSheetviewWindow::OnExportImages() {
     EndEditIfOpen();
-    static QString lastFolder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation) + "/" +
+    static QString lastFolder = UserFolder(QStandardPaths::PicturesLocation) + "/" +
                                 Text("IDS_SHEETVIEW_TITLE", "Report");
     static int lastFormat = 3;
     CExportImagesDialog dlg(this, lastFolder, lastFormat);
@@ -367,7 +422,7 @@ void CSheetviewWindow::OnExportImages() {
 // Export dialog
 
 CExportImagesDialog::CExportImagesDialog(QWidget* parent, const QString& folder, int format) : QDialog(parent) {
-    setWindowTitle(Text("IDS_SHEETVIEW_EXPORT_IMAGES", "Export images..."));
+    setWindowTitle(TitleOf(Text("IDS_SHEETVIEW_EXPORT_IMAGES", "Export images...")));
     auto* form = new QFormLayout(this);
     auto* row = new QHBoxLayout;
     m_folder = new QLineEdit(folder, this);
@@ -389,7 +444,8 @@ CExportImagesDialog::CExportImagesDialog(QWidget* parent, const QString& folder,
     });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(browse, &QPushButton::clicked, this, [this] {
-        const QString d = QFileDialog::getExistingDirectory(this, Text("IDS_SHEETVIEW_FOLDER", "Folder:"), m_folder->text());
+        const QString d = QFileDialog::getExistingDirectory(this, TitleOf(Text("IDS_SHEETVIEW_EXPORT_IMAGES", "Export images...")),
+                                                            m_folder->text());
         if (!d.isEmpty()) m_folder->setText(d);
     });
 }

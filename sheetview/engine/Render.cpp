@@ -1,6 +1,7 @@
 #include "sheetview/engine/Render.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -234,6 +235,10 @@ void DrawAxis(QPainter& p, int which, const AxisDef& a, const QRectF& plot, cons
     const int ticks = std::min(a.ticks, kMaxTicks);
     const int every = std::max(1, a.labelEvery);
     int labelsDrawn = 0;
+    // Labels that would run into the one drawn before are left out.
+    const QFontMetricsF metrics(FontOf(look));
+    bool drawnAny = false;
+    double lastLo = 0, lastHi = 0;
     const double lo = std::min(a.start, a.end), hi = std::max(a.start, a.end);
     const double eps = std::fabs(span) * 1e-9;
     for (int i = 0; i < ticks; ++i) {
@@ -265,6 +270,14 @@ void DrawAxis(QPainter& p, int which, const AxisDef& a, const QRectF& plot, cons
         if (!labelled || (a.labelCount > 0 && labelsDrawn >= a.labelCount)) continue;
         const int li = i / every;
         const QString text = li < a.labels.size() ? a.labels[li] : (a.labels.isEmpty() ? NumberText(v) : QString());
+        if (text.isEmpty()) continue;
+        const QSizeF extent = metrics.boundingRect(QRectF(), Qt::AlignLeft, QString(text).remove(u'\r')).size() / kTextScale;
+        const double along = vertical ? at.y() : at.x();
+        const double half = (vertical ? extent.height() : extent.width()) / 2;
+        if (drawnAny && along - half < lastHi + 6 && along + half > lastLo - 6) continue;
+        drawnAny = true;
+        lastLo = along - half;
+        lastHi = along + half;
         ++labelsDrawn;
         const double w = 400, h = 120;
         QRectF box;
@@ -306,7 +319,7 @@ void DrawBars(QPainter& p, const ChartDef* def, const ChartState& c, const QRect
     // The value range is the template's left axis; an axis of no extent scales to the data.
     AxisDef range = y;
     if (range.start == range.end) {
-        range.start = top > 0 ? top : 1;
+        range.start = top > 0 ? top * 1.15 : 1;  // room above the tallest bar for its label
         range.end = 0;
     }
     const Mapper m(plot, AxisDef{}, range);

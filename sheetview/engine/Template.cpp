@@ -17,6 +17,9 @@ namespace kv::sheet {
 namespace {
 
 constexpr double kMaxLength = 100000;  // 10 m: no paper is larger
+// Bounds that keep a broken or hostile file from taking the memory of the machine.
+constexpr int kMaxTableCells = 20000;
+constexpr size_t kMaxElements = 100000;
 
 // A schema failure: the message is complete, the loader only passes it on.
 struct SchemaError {
@@ -366,6 +369,8 @@ void ReadGrid(Fields& f, const std::map<QString, Style>& styles, std::vector<Ele
         f.Fail(QStringLiteral("field \"columns\" or \"columnCount\" is missing"));
     }
     const int cols = static_cast<int>(widths.size());
+    if (static_cast<long long>(rows) * cols > kMaxTableCells)
+        f.Fail(QStringLiteral("a table may hold at most %1 cells").arg(kMaxTableCells));
     const int firstSub = f.Int(QStringLiteral("firstSub"), 0, 100000000);
     const int rowStep = f.Int(QStringLiteral("rowStep"), 0, 100000, cols);
     const int colStep = f.Int(QStringLiteral("colStep"), 0, 100000, 1);
@@ -461,6 +466,7 @@ Template ReadTemplate(const QJsonDocument& doc, const QString& name) {
 
     QJsonArray pages = top.Array(QStringLiteral("pages"));
     std::set<int> seenPages;
+    size_t total = 0;
     for (qsizetype i = 0; i < pages.size(); ++i) {
         const QString path = QStringLiteral("pages[%1]").arg(i);
         Fields p(pages[i], path);
@@ -475,6 +481,9 @@ Template ReadTemplate(const QJsonDocument& doc, const QString& name) {
             const QString epath = QStringLiteral("%1.elements[%2]").arg(path).arg(j);
             const size_t before = page.elements.size();
             ReadElement(els[j], epath, t.styles, page.elements);
+            total += page.elements.size() - before;
+            if (total > kMaxElements)
+                throw SchemaError{QStringLiteral("%1: the template holds more than %2 elements").arg(epath).arg(kMaxElements)};
             for (size_t k = before; k < page.elements.size(); ++k) {
                 const ElementDef& e = page.elements[k];
                 auto [it, fresh] = keys.emplace(std::pair{e.element, e.sub}, epath);

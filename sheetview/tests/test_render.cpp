@@ -69,6 +69,35 @@ TEST_F(SheetTest, ChartSeriesFillsAndBandsReachThePlotArea) {
     EXPECT_EQ(CountNear(after, QRect(plot.left() + 5, plot.bottom() - 60, 100, 50), grey, 6), 0);
 }
 
+TEST_F(SheetTest, AxisLabelsThatWouldOverprintAreLeftOut) {
+    ShowPages({4});
+    const RptElementKey chart = Key(4, 5, -1);
+    RptAxisRecord axes[4];
+    ASSERT_EQ(ed->GetAxes(&chart, axes), 0);
+    // 97 time labels across 174 mm: far more than fit side by side.
+    axes[3].flags = 15;
+    axes[3].start = 0;
+    axes[3].end = 96;
+    axes[3].firstLabel = 0;
+    axes[3].labelStep = 1;
+    axes[3].ints[0] = axes[3].ints[5] = 97;
+    axes[3].ints[4] = 1;
+    axes[3].labels.assign(97, CString(u"00:00:00"));
+    ed->SetAxis(&chart, axes);
+    const QImage img = Draw(doc, 0);
+    // Ink runs along the label band under the plot (bottom at 700 pixels).
+    // Gaps inside a label are a pixel or two; between labels they are wider.
+    int runs = 0, blank = 99;
+    for (int x = 100; x < 1000; ++x) {
+        bool ink = false;
+        for (int y = 706; y < 740 && !ink; ++y) ink = qGray(img.pixel(x, y)) < 160;
+        if (ink && blank >= 4) ++runs;
+        blank = ink ? 0 : blank + 1;
+    }
+    EXPECT_GE(runs, 8);   // separate labels with room between them (all 97 would run together)
+    EXPECT_LE(runs, 30);
+}
+
 TEST_F(SheetTest, BarsPiesAndTextsArePainted) {
     ShowPages({6, 7, 1});
     const RptElementKey bars = Key(6, 4, -1);

@@ -107,6 +107,8 @@ TEST(TemplateLoad, BrokenTemplatesAreRefusedWithWhereAndWhat) {
          "\"sys\" is neither a number nor a known name"},
         {"table too wide", WithElements(R"({"element":3,"kind":"grid","rect":[0,0,100,100],"rows":2,"columns":[60,60],"firstSub":1})"),
          "add up to more than the width"},
+        {"table too large", WithElements(R"({"element":3,"kind":"grid","rect":[0,0,100,100],"rows":10000,"columnCount":1000,"firstSub":1})"),
+         "a table may hold at most 20000 cells"},
         {"fractional element", WithElements(R"({"element":1.5,"sub":2,"kind":"text","rect":[1,2,3,4]})"), "must be a whole number"},
     };
     for (const BrokenCase& c : cases) {
