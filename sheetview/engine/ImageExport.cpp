@@ -171,10 +171,11 @@ bool Document::ExportImage(int index, const QString& path, int format, int dpi, 
     }
     if (dpi <= 0) dpi = 150;
     dpi = std::min(dpi, 1200);
-    // No image beyond 100 million pixels, whatever the resolution asked.
+    // No image beyond 40 million pixels (A4 at 600 dots per inch), whatever the resolution asked.
+    constexpr double kMaxPixels = 4e7;
     const double inchesW = PageWidth() / 254.0, inchesH = PageHeight() / 254.0;
     double d = dpi;
-    if (inchesW * inchesH * d * d > 1e8) d = std::sqrt(1e8 / (inchesW * inchesH));
+    if (inchesW * inchesH * d * d > kMaxPixels) d = std::sqrt(kMaxPixels / (inchesW * inchesH));
     const int w = std::max(1, static_cast<int>(std::lround(inchesW * d)));
     const int h = std::max(1, static_cast<int>(std::lround(inchesH * d)));
     QImage img(w, h, QImage::Format_ARGB32_Premultiplied);

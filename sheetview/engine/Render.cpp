@@ -406,17 +406,26 @@ void DrawChart(QPainter& p, const Template& t, const Element& e) {
     // Fill regions: the part common to the polygons of one fill.
     for (const FillData& f : c.fills) {
         if (f.polygons.empty()) continue;
-        QPainterPath area;
-        for (size_t i = 0; i < f.polygons.size(); ++i) {
+        // The first polygon painted through the others as clips: the same area as
+        // their intersection, without the cost of computing it on long curves.
+        const SeriesStyle st = SeriesStyleOf(def, QString::number(f.number), SeriesStyle{});
+        p.save();
+        // Unsmoothed: an area's edges lie under the lines that bound it.
+        p.setRenderHint(QPainter::Antialiasing, false);
+        for (size_t i = 1; i < f.polygons.size(); ++i) {
             QPolygonF poly;
             for (const QPointF& v : f.polygons[i]) poly << map.MapHeld(v);
             QPainterPath path;
             path.addPolygon(poly);
             path.closeSubpath();
-            area = i == 0 ? path : area.intersected(path);
+            p.setClipPath(path, Qt::IntersectClip);
         }
-        const SeriesStyle st = SeriesStyleOf(def, QString::number(f.number), SeriesStyle{});
-        p.fillPath(area, st.fill.value_or(QColor(0xC0, 0x30, 0x30, 0x70)));
+        QPolygonF first;
+        for (const QPointF& v : f.polygons[0]) first << map.MapHeld(v);
+        p.setPen(Qt::NoPen);
+        p.setBrush(st.fill.value_or(QColor(0xC0, 0x30, 0x30, 0x70)));
+        p.drawPolygon(first);
+        p.restore();
     }
     // Grid and tick series, then the lines.
     SeriesStyle gridDefault;
@@ -454,9 +463,22 @@ void DrawChart(QPainter& p, const Template& t, const Element& e) {
         QPolygonF line;
         for (const QPointF& v : sd.points) line << map.MapHeld(v);
         if (line.size() >= 2 && st.line != LineForm::None) {
-            p.setPen(PenOf(st));
+            QPen pen = PenOf(st);
             p.setBrush(Qt::NoBrush);
-            p.drawPolyline(line);
+            if (st.line == LineForm::Solid) {
+                // A long zigzag stroked as one path makes the painter resolve its
+                // outline against itself; segments with round ends look the same
+                // and paint in a fraction of the time.
+                pen.setCapStyle(Qt::RoundCap);
+                p.setPen(pen);
+                std::vector<QLineF> segments;
+                segments.reserve(static_cast<size_t>(line.size()));
+                for (qsizetype i = 1; i < line.size(); ++i) segments.emplace_back(line[i - 1], line[i]);
+                p.drawLines(segments.data(), static_cast<int>(segments.size()));
+            } else {
+                p.setPen(pen);
+                p.drawPolyline(line);  // dashes run on along the whole line
+            }
         }
         if (st.marker != Marker::None)
             for (const QPointF& q : line) DrawMarker(p, st.marker, q, st.markerSize, st.colour);
