@@ -5,7 +5,6 @@
 //   Sheetview --images DIR FORMAT      one image per page (jpg gif tiff png bmp), no window
 #include <QApplication>
 #include <QMessageBox>
-#include <QScreen>
 #include <cstdio>
 #include <cstdlib>
 
@@ -120,6 +119,5 @@ int main(int argc, char** argv) {
     }
     window.Refill();
     window.showMaximized();
-    app.m_pMainWnd = nullptr;
     return QApplication::exec();
 }
