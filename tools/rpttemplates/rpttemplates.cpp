@@ -200,7 +200,8 @@ void Styles(Sheet& s) {
     auto swatch = [&](const char* name, const char* colour) {
         s.Style(name, std::string("\"fill\": \"") + colour + "\"" + border(1, "#7F7F7F"));
     };
-    swatch("swatchAsleep", kAsleepBand);
+    // Without a frame: when pages 4 and 5 are combined the plug-in paints it white, and it is gone.
+    s.Style("swatchAsleep", std::string("\"fill\": \"") + kAsleepBand + "\", \"colour\": \"#00FFFFFF\"");
     swatch("swatchNight", "#BFBFBF");
     swatch("swatchHigh", "#FF6363");
     swatch("swatchAbove", kAbove);
@@ -422,8 +423,10 @@ std::string TrendChart(Sheet& s) {
     std::string c = "\"type\": \"xy\", " + plot + ", \"labelStyle\": \"chartLabel\",\n         \"axes\": {";
     c += "\"left\": {\"start\": 200, \"end\": 0, \"firstLabel\": 0, \"labelStep\": 10, \"ticks\": 21, \"labelEvery\": 2, "
          "\"labelCount\": 11, \"grid\": true}, ";
-    c += "\"bottom\": {\"start\": 0, \"end\": 1440, \"firstLabel\": 0, \"labelStep\": 60, \"ticks\": 25, \"labelEvery\": 1, "
-         "\"labelCount\": 25, \"grid\": true}},\n         \"series\": {";
+    // The builder sets the time axis; along the reading number (pages 4 and 5
+    // combined) it sets only the range, and these ticks count the readings.
+    c += "\"bottom\": {\"start\": 0, \"end\": 1440, \"firstLabel\": 0, \"labelStep\": 10, \"ticks\": 101, \"labelEvery\": 2, "
+         "\"labelCount\": 51, \"grid\": true}},\n         \"series\": {";
     c += "\"1\": " + SeriesStyle(s, kSys, 5, "solid", "circle", 10) + ", ";
     c += "\"2\": " + SeriesStyle(s, kDia, 5, "solid", "circle", 10) + ", ";
     c += "\"3\": " + SeriesStyle(s, kPulse, 4, "solid", "triangle", 9) + ",\n           ";

@@ -117,8 +117,9 @@ void Stats(const std::vector<BpReading>& rd, ReportStatBlock* blocks, double* sd
     }
 }
 
-ReportData FullReport(int deviceType, int spo2Kind) {
+ReportData FullReport(int deviceType, int spo2Kind, bool combined) {
     ReportData r;
+    r.Header.Pages45Combined = combined ? 1 : 0;
     for (int& on : r.Header.PageOn) on = 1;
     r.Header.Page12On = 1;
     r.Header.Page12Kind = spo2Kind;
@@ -297,13 +298,14 @@ protected:
     }
 
     // Writes the report, runs the report program; the number of page images.
-    int Render(const std::string& language, int paperSize, const std::string& keepAs, int spo2Kind = 2) {
+    int Render(const std::string& language, int paperSize, const std::string& keepAs, int spo2Kind = 2,
+               bool combined = false) {
         std::ofstream(dir / "case.kvc") << "[PATIENT DATA]\nTest Count=1\n[TEST 1]\nInterprettingPhys=Dr. A. Smit\n"
                                            "ReferringPhys=Dr. P. de Vries\nReportDate=2026/12/31\n";
         std::ofstream(dir / "Cnf.start") << "[START]\nLanguage=" << language << "\nPaperSize=" << paperSize
                                          << "\nCasePath=" << (dir / "case.kvc").string() << "\n";
         fs::create_directories(dir / "KvdStart");
-        EXPECT_TRUE(FullReport(2, spo2Kind).SaveFiles(CString::FromUtf8((dir / "KvdStart").string() + "/")));
+        EXPECT_TRUE(FullReport(2, spo2Kind, combined).SaveFiles(CString::FromUtf8((dir / "KvdStart").string() + "/")));
         const fs::path out = dir / ("pages-" + keepAs);
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -373,6 +375,13 @@ TEST_F(ReportRender, EachSpO2PageComesOut) {
         EXPECT_GT(ink, 0.02);
         EXPECT_LT(ink, 0.6);
     }
+}
+
+// Pages 4 and 5 combined: one trend along the reading number with the first
+// and last dates below it, and no page 4.
+TEST_F(ReportRender, CombinedTrendPageComesOut) {
+    ASSERT_EQ(Render("English", 9, "A4-English-combined", 2, true), kPages - 1);
+    EXPECT_GT(Ink("A4-English-combined", 4), 0.02);
 }
 
 }  // namespace
