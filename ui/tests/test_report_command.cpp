@@ -495,3 +495,38 @@ TEST_F(ReportCommandTest, CorrelationPageOfNoReadingsStaysOutOfTheReport) {
     EXPECT_EQ(IntAt(head, 4 * 1), 1);
     EXPECT_EQ(FilesIn(dir / "KvdStart"), (std::set<std::string>{"Report.txt", "2.rp"}));
 }
+
+// Whole hours and the minutes beyond them, in the head of a timed family's
+// report and on page 3; a test shorter than a day has its hours too.
+TEST_F(ReportCommandTest, DurationCountsEveryHourOfTheTest) {
+    struct Case {
+        int endDay, endHour, endMinute;
+        int hours, minutes;
+    } cases[] = {{7, 10, 0, 0, 0}, {7, 12, 5, 2, 5}, {8, 9, 59, 23, 59}, {8, 12, 5, 26, 5}};
+    g_nModelType = MODEL_TQ7;
+    OnlyPages({3});
+    for (const Case& k : cases) {
+        CKvdDoc doc;
+        ReportView view;
+        view.m_pDocument = &doc;
+        delete doc.m_pController;
+        auto* c = new CDeviceControllerTQ7;
+        doc.m_pController = c;
+        DeviceParams& h = c->header;
+        h.YearBegin = h.LastYear = 2026;
+        h.MonthBegin = h.LastMonth = 3;
+        h.DayBegin = 7;
+        h.HourBegin = 10;
+        h.MinBegin = 0;
+        h.LastDay = k.endDay;
+        h.LastHour = k.endHour;
+        h.LastMin = k.endMinute;
+        g_pConfig->m_strCasePath = CString::FromUtf8((dir / "cases" / "2603071000.kvc").string());
+        ReportData r;
+        view.FillReportData(r);
+        EXPECT_EQ(r.Header.DurationHours, k.hours) << k.endDay << " " << k.endHour << ":" << k.endMinute;
+        EXPECT_EQ(r.Header.DurationMinutes, k.minutes);
+        EXPECT_EQ(r.Page3.TestHours, k.hours);
+        EXPECT_EQ(r.Page3.TestMinutes, k.minutes);
+    }
+}
