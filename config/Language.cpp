@@ -1,5 +1,6 @@
 #include "config/Language.h"
 
+#include <memory>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -45,13 +46,13 @@ void CollectInto(const CString& folder, std::vector<CString>& names, bool& ok) {
 }
 
 // The NUL-separated names of a list the profile call filled.
-std::vector<CString> SplitList(const std::vector<char16_t>& buffer) {
+std::vector<CString> SplitList(const char16_t* buffer, size_t size) {
     std::vector<CString> out;
     size_t i = 0;
-    while (i < buffer.size() && buffer[i] != u'\0') {
+    while (i < size && buffer[i] != u'\0') {
         size_t start = i;
-        while (i < buffer.size() && buffer[i] != u'\0') ++i;
-        out.emplace_back(std::u16string_view(buffer.data() + start, i - start));
+        while (i < size && buffer[i] != u'\0') ++i;
+        out.emplace_back(std::u16string_view(buffer + start, i - start));
         ++i;
     }
     return out;
@@ -82,20 +83,21 @@ void CLanguage::ClearDictionary() { m_dictionary.clear(); }
 BOOL CLanguage::LoadLanguageFile() {
     ClearDictionary();
     try {
-        std::vector<char16_t> sections(kListCapacity, u'\0');
-        GetPrivateProfileStringW(nullptr, nullptr, u"", sections.data(), kListCapacity, m_strLanguageFile);
-        std::vector<char16_t> keys(kListCapacity, u'\0');
-        std::vector<char16_t> value(kValueCapacity, u'\0');
-        for (const CString& section : SplitList(sections)) {
-            std::fill(keys.begin(), keys.end(), u'\0');
-            GetPrivateProfileStringW(section, nullptr, u"", keys.data(), kListCapacity, m_strLanguageFile);
+        // Left uninitialised: every call ends its list with the extra NUL (and
+        // a value with its NUL), so clearing the buffers, once per section and
+        // key, only cost time on a file of many entries.
+        auto sections = std::make_unique_for_overwrite<char16_t[]>(kListCapacity);
+        GetPrivateProfileStringW(nullptr, nullptr, u"", sections.get(), kListCapacity, m_strLanguageFile);
+        auto keys = std::make_unique_for_overwrite<char16_t[]>(kListCapacity);
+        auto value = std::make_unique_for_overwrite<char16_t[]>(kValueCapacity);
+        for (const CString& section : SplitList(sections.get(), kListCapacity)) {
+            GetPrivateProfileStringW(section, nullptr, u"", keys.get(), kListCapacity, m_strLanguageFile);
             auto map = std::make_unique<KeyMap>();
             KeyMap* target = map.get();
             m_dictionary[section] = std::move(map);
-            for (const CString& key : SplitList(keys)) {
-                std::fill(value.begin(), value.end(), u'\0');
-                GetPrivateProfileStringW(section, key, u"", value.data(), kValueCapacity, m_strLanguageFile);
-                CString text(value.data());
+            for (const CString& key : SplitList(keys.get(), kListCapacity)) {
+                GetPrivateProfileStringW(section, key, u"", value.get(), kValueCapacity, m_strLanguageFile);
+                CString text(value.get());
                 OutputDebugStringW(key);
                 OutputDebugStringW(text);
                 (*target)[key] = std::move(text);

@@ -4,6 +4,8 @@
 // controller and run on the transfer worker thread. The base keeps what every
 // family needs (the parameter record, the downloaded readings and SpO2 samples,
 // the port) and writes a downloaded recording as a case file.
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -64,6 +66,12 @@ public:
     CDevicePort* m_pPort = nullptr;  // not owned
 
 protected:
+    // What a count announced by the recorder reserves ahead at most: a damaged
+    // header must not commit memory for a recording that never comes.
+    static size_t ReserveFor(long long announced) {
+        return static_cast<size_t>(std::clamp<long long>(announced, 0, 4096));
+    }
+
     // ---- Steps every family's transfer shares --------------------------------
     // They run on the transfer worker, wait on the transfer clock and give up
     // as soon as the transfer is cancelled.

@@ -166,7 +166,7 @@ bool CProtocolNEW::ReadReadingBlock() {
         m_params.MinBegin = h.minute;
         start = nw::CivilMinutes(h.year, h.month, h.day, h.hour, h.minute);
     }
-    m_readings.reserve(static_cast<size_t>(h.count));
+    m_readings.reserve(ReserveFor(h.count));
     m_work.assign(nw::BpRecordWireSize(h.relative), 0);
     for (int i = 0; i < h.count; ++i) {
         if (!ReadExact(m_work.data(), static_cast<int>(m_work.size())))
@@ -262,7 +262,7 @@ bool CProtocolNEW::ReadSpO2Data(int mode) {
     };
     if (h.format == 1)
         setStart(h.year, h.month, h.day, h.hour, h.minute, h.second);
-    m_samples.reserve(static_cast<size_t>(h.count));
+    m_samples.reserve(ReserveFor(h.count));
     m_work.assign(nw::SpO2SampleWireSize(h.format), 0);
     long long firstSecond = 0;
     for (int i = 0; i < h.count; ++i) {

@@ -156,7 +156,7 @@ int CProtocolTQ7::Download(int mode) {
             return FailTransfer(CString()), 0;
         g_progressText = kvdev::Translate(u"Global Setting", u"IDS_DOWNLOADING") +
                          kvdev::Translate(u"Global Setting", u"IDS_TRE_PRESSURE");
-        m_readings.reserve(static_cast<size_t>(n));
+        m_readings.reserve(ReserveFor(n));
         if (!RequestBlocks(tq7::kReadingRequest, n, done)) {
             m_readings.clear();
             FailTransfer(FailureText(u"Global Setting", u"IDS_MSG_ERROR"));
@@ -167,7 +167,7 @@ int CProtocolTQ7::Download(int mode) {
                              kvdev::Translate(u"Global Setting", u"IDS_SPO2DATA");
             if (!Pause(15))
                 return FailTransfer(CString()), 0;
-            m_samples.reserve(static_cast<size_t>(m));
+            m_samples.reserve(ReserveFor(m));
             const std::uint8_t request = g_nModelType == MODEL_ZW42X ? tq7::kSampleRequestZw42x : tq7::kSampleRequestTq7;
             if (!RequestBlocks(request, m, done)) {
                 m_readings.clear();

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/CString.h"
+#include "platform/Profile.h"
 
 namespace fuzz {
 
@@ -27,6 +28,18 @@ inline CString WriteFile(const std::string& name, std::string_view bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return CString::FromUtf8(path);
 }
+
+// While it lives, the INI engine's cache starts empty and is emptied again at
+// the end: nothing parsed in one run is read by the next, and what a run
+// allocates it also frees, so libFuzzer's leak check (taken after every run
+// with more allocations than frees) runs only on a real leak.
+class FreshProfileCache {
+public:
+    FreshProfileCache() { kv::FlushProfileCache(); }
+    ~FreshProfileCache() { kv::FlushProfileCache(); }
+    FreshProfileCache(const FreshProfileCache&) = delete;
+    FreshProfileCache& operator=(const FreshProfileCache&) = delete;
+};
 
 // Takes bytes off the front of the input.
 class Reader {

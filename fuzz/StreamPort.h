@@ -65,12 +65,14 @@ struct TransferSurroundings {
         });
     }
     void BeforeRun() {
+        kv::FlushProfileCache();
         kvdev::ResetTransferCancel();
         g_progressState = PROGRESS_NOT_STARTED;
     }
     // What a run saved is gone before the next one (a case of an earlier run
     // would change where the next is written).
     void AfterRun() {
+        kv::FlushProfileCache();  // see FreshProfileCache
         std::error_code ec;
         if (std::filesystem::exists(cases, ec)) std::filesystem::remove_all(cases, ec);
     }

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view kvc = in.Until("\n--SPO--\n");
     const CString path = fuzz::WriteFile("case.kvc", kvc);
     fuzz::WriteFile("case.SPO", in.Rest());
-    kv::FlushProfileCache();
+    const fuzz::FreshProfileCache fresh;
 
     auto c = ControllerFor(family);
     c->SetCasePath(path);

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     (void)ready;
     fuzz::WriteFile("Language/English.lng", std::string_view(reinterpret_cast<const char*>(data), size));
-    kv::FlushProfileCache();
+    const fuzz::FreshProfileCache fresh;
     BuildLanguageList(CString::FromUtf8(fuzz::ScratchDir() + "/Language"));
     CLanguage language;
     language.SetLanguage(u"English");

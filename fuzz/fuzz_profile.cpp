@@ -3,6 +3,7 @@
 // the snapshot does), then write, delete and read again. The first input
 // byte picks how the file starts (as it is, UTF-16LE with its mark, UTF-8 with
 // its mark), so every decoder sees the bytes.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "platform/Profile.h"
 
 namespace {
+
+constexpr size_t kLookedUp = 8;
 
 std::vector<std::u16string> Names(const std::u16string& list) {
     std::vector<std::u16string> out;
@@ -25,10 +28,12 @@ std::vector<std::u16string> Names(const std::u16string& list) {
     return out;
 }
 
+// Into one buffer for the whole process (the list ends with its extra NUL):
+// a fresh 4096-unit buffer per call cost more than the lookups.
 std::u16string List(const char16_t* section, const CString& file, DWORD size) {
-    std::u16string buf(size, u'\0');
-    GetPrivateProfileStringW(section, nullptr, u"", buf.data(), size, file);
-    return buf;
+    static std::u16string buf(4096, u'\0');
+    const DWORD n = GetPrivateProfileStringW(section, nullptr, u"", buf.data(), size, file);
+    return buf.substr(0, std::min<size_t>(n + 2, size));
 }
 
 }  // namespace
@@ -42,20 +47,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bytes.append(in.Rest());
     static const UINT pages[] = {1252, 936, 950, 932};
     kv::SetAnsiCodePage(pages[(mode / 3) % 4]);
-    kv::FlushProfileCache();
+    const fuzz::FreshProfileCache fresh;
     const CString file = fuzz::WriteFile("a.ini", bytes);
 
     const DWORD listSize = (mode & 0x80) ? 7 : 4096;  // small buffers exercise the cuts
     const std::vector<std::u16string> sections = Names(List(nullptr, file, listSize));
     const kv::ProfileSnapshot snapshot(file);
     const kv::ProfileIndex index(file);
+    // The engine is asked for every value of the first sections (more
+    // lookups only run the same code again, at the cost of the inputs the
+    // fuzzer can try); the index is checked against the snapshot everywhere.
+    size_t sectionsLooked = 0;
     for (const auto& s : sections) {
         std::size_t near = 0;
         const int sectionNo = index.SectionOf(s);
+        const bool lookSection = ++sectionsLooked <= kLookedUp;
+        size_t keysLooked = 0;
         for (const auto& k : Names(List(s.c_str(), file, listSize))) {
-            std::u16string value(64, u'\0');
-            GetPrivateProfileStringW(s.c_str(), k.c_str(), u"", value.data(), (mode & 0x40) ? 3 : 64, file);
-            GetPrivateProfileIntW(s.c_str(), k.c_str(), -1, file);
+            if (lookSection && ++keysLooked <= kLookedUp) {
+                std::u16string value(64, u'\0');
+                GetPrivateProfileStringW(s.c_str(), k.c_str(), u"", value.data(), (mode & 0x40) ? 3 : 64, file);
+                GetPrivateProfileIntW(s.c_str(), k.c_str(), -1, file);
+            }
             std::u16string_view v, w;
             const bool inSnapshot = snapshot.Find(s.c_str(), k.c_str(), v);
             // Names cut by a small list buffer may be missing from both.

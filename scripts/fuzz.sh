@@ -2,9 +2,10 @@
 # fuzz.sh [SECONDS] [TARGET...]
 # Builds the libFuzzer targets with clang (AddressSanitizer and
 # UndefinedBehaviorSanitizer) in build-fuzz/ and runs each one for SECONDS
-# (default 30), all at once, from seed corpora made of the repository's test
-# data. The corpora grow in build-fuzz/corpus/ between runs; a finding is saved
-# in build-fuzz/findings/ and makes the script fail.
+# (default 30), four at a time, from seed corpora made of the repository's test
+# data and the recorder simulators' encoders. The corpora grow in
+# build-fuzz/corpus/ between runs; a finding is saved in build-fuzz/findings/
+# and makes the script fail.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 SECONDS_EACH="${1:-30}"
@@ -59,24 +60,36 @@ mkdir -p "$BUILD/findings"
 # The targets write their inputs as files: a memory-backed folder keeps that fast.
 SCRATCH_BASE=/tmp
 [[ -d /dev/shm && -w /dev/shm ]] && SCRATCH_BASE=/dev/shm
-# KORVELD_FUZZ_WORKERS=N runs N worker processes per target (libFuzzer's -fork).
+# KORVELD_FUZZ_WORKERS=N runs N worker processes per target (libFuzzer's -fork);
+# KORVELD_FUZZ_RUNS=N ends each target after N executions (SECONDS 0: no time
+# limit); KORVELD_FUZZ_PARALLEL targets run at a time (default 4).
 FORK=()
 [[ -n "${KORVELD_FUZZ_WORKERS:-}" ]] && FORK=(-fork="$KORVELD_FUZZ_WORKERS")
-pids=()
+RUNS=()
+[[ -n "${KORVELD_FUZZ_RUNS:-}" ]] && RUNS=(-runs="$KORVELD_FUZZ_RUNS")
+PARALLEL="${KORVELD_FUZZ_PARALLEL:-4}"
+# The allocation stacks of a report cost a third of the executions: a finding is
+# replayed with them (build-fuzz/fuzz/TARGET FILE). Leaks and every error are
+# still found.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-malloc_context_size=0:quarantine_size_mb=8}"
 for t in "${TARGETS[@]}"; do
+  while (( $(jobs -rp | wc -l) >= PARALLEL )); do sleep 1; done
   mkdir -p "$BUILD/corpus/$t" "$BUILD/findings/$t"
-  ( scratch="$(mktemp -d "$SCRATCH_BASE/kvfuzz.XXXXXX")"
-    cd "$BUILD/findings/$t" && TMPDIR="$scratch" "$BUILD/fuzz/$t" "$BUILD/corpus/$t" "${FORK[@]}" \
+  rm -f "$BUILD/findings/$t/rc"
+  ( set +e
+    scratch="$(mktemp -d "$SCRATCH_BASE/kvfuzz.XXXXXX")"
+    start=$(date +%s)
+    cd "$BUILD/findings/$t" && TMPDIR="$scratch" "$BUILD/fuzz/$t" "$BUILD/corpus/$t" "${FORK[@]}" "${RUNS[@]}" \
       -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
       > "$BUILD/findings/$t/log.txt" 2>&1
-    rc=$?; rm -rf "$scratch"; exit $rc ) &
-  pids+=($!)
+    echo "$? $(( $(date +%s) - start ))" > "$BUILD/findings/$t/rc"; rm -rf "$scratch" ) &
 done
+wait
 fail=0
-for i in "${!pids[@]}"; do
-  t="${TARGETS[$i]}"
-  if wait "${pids[$i]}"; then
-    echo "fuzz $t: $(grep -E 'stat::number_of_executed_units' "$BUILD/findings/$t/log.txt" | awk '{print $2}') runs, no finding"
+for t in "${TARGETS[@]}"; do
+  read -r rc wall < "$BUILD/findings/$t/rc" || rc=1
+  if [[ "$rc" == 0 ]]; then
+    echo "fuzz $t: $(grep -E 'stat::number_of_executed_units' "$BUILD/findings/$t/log.txt" | awk '{print $2}') runs in ${wall} s, no finding"
   else
     echo "fuzz $t: FINDING (see $BUILD/findings/$t/)"; tail -40 "$BUILD/findings/$t/log.txt"; fail=1
   fi
