@@ -6,7 +6,7 @@
 #include <QLibrary>
 #include <QString>
 
-#include "reportfill/ChartfeedObject.h"
+#include "reportfill/RptChartfeed.h"
 
 class CWnd;
 
