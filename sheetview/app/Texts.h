@@ -6,6 +6,7 @@
 namespace sheetview {
 
 // Loads the language named in <appDir>/Cnf.start ("English" when none).
+// Qt's own dialogs (print, files) follow it.
 void LoadTexts(const QString& appDir);
 // The text of `key`, or the fallback when the language file lacks it.
 QString Text(const char* key, const char* fallback);
