@@ -19,6 +19,8 @@ constexpr double kTenthsPerPoint = 254.0 / 72.0;  // tenths of a mm in one point
 constexpr double kTextScale = 16.0;
 // No axis draws more ticks than this, whatever the counts say.
 constexpr int kMaxTicks = 2000;
+// Quarter columns keep the look of a dense curve's smoothed edges.
+constexpr double kThinSteps = 4;
 
 struct TextLook {
     QString face;
@@ -462,6 +464,7 @@ void DrawChart(QPainter& p, const Template& t, const Element& e) {
         const SeriesStyle st = SeriesStyleOf(def, key, fallback);
         QPolygonF line;
         for (const QPointF& v : sd.points) line << map.MapHeld(v);
+        if (st.marker == Marker::None) line = ThinToDevice(line, p.combinedTransform());
         if (line.size() >= 2 && st.line != LineForm::None) {
             QPen pen = PenOf(st);
             p.setBrush(Qt::NoBrush);
@@ -509,6 +512,34 @@ void DrawChart(QPainter& p, const Template& t, const Element& e) {
 }
 
 }  // namespace
+
+// A curve of far more points than the device has pixel columns, cut down to
+// the first, lowest, highest and last point of each quarter column it
+// crosses: the same band of ink, painted in a fraction of the time.
+QPolygonF ThinToDevice(const QPolygonF& line, const QTransform& toDevice) {
+    if (line.size() < 4096) return line;
+    QPolygonF out;
+    out.reserve(4096);
+    qsizetype i = 0;
+    while (i < line.size()) {
+        const double column = std::floor(toDevice.map(line[i]).x() * kThinSteps);
+        qsizetype lo = i, hi = i, last = i;
+        double loY = toDevice.map(line[i]).y(), hiY = loY;
+        qsizetype j = i + 1;
+        for (; j < line.size(); ++j) {
+            const QPointF d = toDevice.map(line[j]);
+            if (std::floor(d.x() * kThinSteps) != column) break;
+            if (d.y() < loY) { loY = d.y(); lo = j; }
+            if (d.y() > hiY) { hiY = d.y(); hi = j; }
+            last = j;
+        }
+        qsizetype keep[4] = {i, std::min(lo, hi), std::max(lo, hi), last};
+        for (int k = 0; k < 4; ++k)
+            if (k == 0 || keep[k] != keep[k - 1]) out << line[keep[k]];
+        i = j;
+    }
+    return out;
+}
 
 QTransform PageTransform(double pageWidth, double pageHeight, const QRectF& target) {
     if (pageWidth <= 0 || pageHeight <= 0 || target.isEmpty()) return QTransform();

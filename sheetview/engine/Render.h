@@ -1,6 +1,7 @@
 #pragma once
 // The one painter of report pages: the screen, the printer, PDF files and
 // page images all go through RenderSheet, so they show the same drawing.
+#include <QPolygonF>
 #include <QRectF>
 #include <QTransform>
 
@@ -12,6 +13,11 @@ namespace kv::sheet {
 
 // Page coordinates (tenths of a mm) to `target`: scaled uniformly to fit and centred.
 QTransform PageTransform(double pageWidth, double pageHeight, const QRectF& target);
+
+// A curve of many points cut down to the first, lowest, highest and last
+// point of each quarter of a device pixel column (through `toDevice`); short
+// curves come back as they are.
+QPolygonF ThinToDevice(const QPolygonF& line, const QTransform& toDevice);
 
 void RenderSheet(const Template& t, const Sheet& sheet, QPainter& painter, const QRectF& target);
 

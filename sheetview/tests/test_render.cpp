@@ -7,6 +7,9 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <cmath>
+#include <map>
+
 #include "platform/gdi/Gdi.h"
 #include "sheetview/engine/Render.h"
 #include "sheetview/tests/SheetFixture.h"
@@ -216,6 +219,34 @@ TEST(GifWriter, PalettesAndLongStreamsRoundTripExactly) {
         ASSERT_FALSE(back.isNull());
         EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), img);
     }
+}
+
+TEST(CurveThinning, KeepsTheExtremesOfEveryQuarterColumnInOrder) {
+    // Two days of one-second samples across 1000 device pixels.
+    QPolygonF line;
+    for (int i = 0; i < 172800; ++i) line << QPointF(i / 172.8, 50 + 30 * std::sin(i * 0.013) + (i * 7919 % 13));
+    const QTransform toDevice = QTransform::fromScale(1.0, 2.0);
+    const QPolygonF thin = kv::sheet::ThinToDevice(line, toDevice);
+    EXPECT_LE(thin.size(), 4 * 4 * 1000 + 4);
+    EXPECT_GE(thin.size(), 4 * 1000);
+    EXPECT_EQ(thin.front(), line.front());
+    EXPECT_EQ(thin.back(), line.back());
+    // Per quarter column the same lowest and highest value, and x never runs back.
+    std::map<int, std::pair<double, double>> full, kept;
+    auto add = [](std::map<int, std::pair<double, double>>& m, const QPointF& p) {
+        const int c = static_cast<int>(std::floor(p.x() * 4));
+        auto [it, fresh] = m.emplace(c, std::pair{p.y(), p.y()});
+        if (!fresh) it->second = {std::min(it->second.first, p.y()), std::max(it->second.second, p.y())};
+    };
+    for (const QPointF& p : line) add(full, p);
+    for (qsizetype i = 0; i < thin.size(); ++i) {
+        add(kept, thin[i]);
+        if (i > 0) EXPECT_GE(thin[i].x(), thin[i - 1].x());
+    }
+    EXPECT_EQ(kept, full);
+    // A short curve is left alone.
+    const QPolygonF small = line.mid(0, 100);
+    EXPECT_EQ(kv::sheet::ThinToDevice(small, toDevice), small);
 }
 
 int PdfPages(const std::string& path) {

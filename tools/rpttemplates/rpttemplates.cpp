@@ -179,14 +179,21 @@ void Styles(Sheet& s) {
     s.Style("subheading", font(9.5) + ", \"bold\": true, \"colour\": \"" + kAccent + "\", \"valign\": \"bottom\"" + pad);
     s.Style("label", font(8.5) + ", \"colour\": \"#44546A\", \"fill\": \"" + kLabelFill + "\"" + border(2, kRule) + pad);
     s.Style("value", font(8.5) + ", \"colour\": \"" + kInk + "\"" + border(2, kRule) + pad);
-    s.Style("th", font(8) + ", \"colour\": \"" + kAccent + "\", \"fill\": \"" + kHeadFill + "\"" + border(2, kRule) + pad);
+    // Figures stand centred under centred column heads; free texts keep to the left.
+    s.Style("th", font(8) + ", \"colour\": \"" + kAccent + "\", \"fill\": \"" + kHeadFill + "\", \"align\": \"centre\"" +
+                      border(2, kRule) + pad);
     s.Style("rowhead", font(8) + ", \"colour\": \"#44546A\", \"fill\": \"" + kLabelFill + "\"" + border(2, kRule) + pad);
-    s.Style("td", font(8) + ", \"colour\": \"" + kInk + "\"" + border(2, kRule) + pad);
-    s.Style("tdSmall", font(7.5) + ", \"colour\": \"" + kInk + "\"" + border(2, kRule) + ", \"padding\": " + Num(s.Len(8)));
-    // The readings list: no cell frames, so that the rows a page does not need stay blank.
-    s.Style("tdList", font(7.5) + ", \"colour\": \"" + kInk + "\", \"padding\": " + Num(s.Len(8)));
-    s.Style("thSmall", font(7.5) + ", \"colour\": \"" + kAccent + "\", \"fill\": \"" + kHeadFill + "\"" + border(2, kRule) +
+    s.Style("td", font(8) + ", \"colour\": \"" + kInk + "\", \"align\": \"centre\"" + border(2, kRule) + pad);
+    s.Style("tdLeft", font(8) + ", \"colour\": \"" + kInk + "\"" + border(2, kRule) + pad);
+    s.Style("tdSmall", font(7.5) + ", \"colour\": \"" + kInk + "\", \"align\": \"centre\"" + border(2, kRule) +
                            ", \"padding\": " + Num(s.Len(8)));
+    // The readings list: no cell frames, so that the rows a page does not need stay blank.
+    s.Style("tdList", font(7.5) + ", \"colour\": \"" + kInk + "\", \"align\": \"centre\", \"padding\": " + Num(s.Len(8)));
+    s.Style("tdListLeft", font(7.5) + ", \"colour\": \"" + kInk + "\", \"padding\": " + Num(s.Len(8)));
+    s.Style("thSmall", font(7.5) + ", \"colour\": \"" + kAccent + "\", \"fill\": \"" + kHeadFill + "\", \"align\": \"centre\"" +
+                           border(2, kRule) + ", \"padding\": " + Num(s.Len(8)));
+    s.Style("thSmallLeft", font(7.5) + ", \"colour\": \"" + kAccent + "\", \"fill\": \"" + kHeadFill + "\"" + border(2, kRule) +
+                               ", \"padding\": " + Num(s.Len(8)));
     s.Style("note", font(7.5) + ", \"italic\": true, \"colour\": \"#595959\"" + pad);
     s.Style("caption", font(9) + ", \"bold\": true, \"colour\": \"" + kInk + "\"" + pad);
     s.Style("plain", font(8.5) + ", \"colour\": \"" + kInk + "\"" + pad);
@@ -372,10 +379,10 @@ void StatTable(Sheet& s, int y, int countEl, const char* countText, int table, i
     const int ly = top + 60 + 5 * RowH + 12;
     for (int half = 0; half < 2; ++half) {
         const int x = L + half * 900, b = half * 3;
-        s.Cell(limits, 1 + b, R{x, ly, 450, RowH}, "rowhead", half ? diaText : sysText);
-        s.Cell(limits, 2 + b, R{x + 450, ly, 210, RowH}, "td");
-        s.Cell(limits, 7 + half, R{x + 660, ly, 100, RowH}, "rowhead", "Load");
-        s.Cell(limits, 3 + b, R{x + 760, ly, 140, RowH}, "td");
+        s.Cell(limits, 1 + b, R{x, ly, 425, RowH}, "rowhead", half ? diaText : sysText);
+        s.Cell(limits, 2 + b, R{x + 425, ly, 245, RowH}, "td");
+        s.Cell(limits, 7 + half, R{x + 670, ly, 100, RowH}, "rowhead", "Load");
+        s.Cell(limits, 3 + b, R{x + 770, ly, 130, RowH}, "td");
     }
 }
 
@@ -513,7 +520,7 @@ void Page6(Sheet& s) {
     for (int i = 0; i < 3; ++i) {
         const int y = 495 + i * (h + 70);
         s.Text(captions[i].first, 1, R{L, y, W, 60}, "caption", captions[i].second);
-        s.Chart(charts[i], R{L, y + 60, W, h - 60}, BarChart(s, Classes(i == 0 ? 90 : 50, 10, counts[i]), {kBar}, 100));
+        s.Chart(charts[i], R{L, y + 60, W, h - 60}, BarChart(s, Classes(i == 0 ? 90 : 50, 10, counts[i]), {kBar}, 0));
     }
 }
 
@@ -572,14 +579,14 @@ void Page8(Sheet& s) {
     s.Shape(6, 3, R{L, 2230, W, 4}, "rule", "hline");
     const int y = 2260, lw = 560;
     s.Cell(5, 1, R{L, y, lw, RowH}, "rowhead", "Regression of DIA on SYS:");
-    s.Cell(5, 3, R{L + lw, y, W - lw, RowH}, "td");
+    s.Cell(5, 3, R{L + lw, y, W - lw, RowH}, "tdLeft");
     s.Cell(7, 1, R{L, y + RowH, lw, RowH}, "rowhead", "Regression of SYS on DIA:");
-    s.Cell(7, 3, R{L + lw, y + RowH, W - lw, RowH}, "td");
+    s.Cell(7, 3, R{L + lw, y + RowH, W - lw, RowH}, "tdLeft");
     s.Cell(8, 1, R{L, y + 2 * RowH, lw, RowH}, "rowhead", "Centre (SYS, DIA):");
-    s.Cell(8, 2, R{L + lw, y + 2 * RowH, W - lw, RowH}, "td");
+    s.Cell(8, 2, R{L + lw, y + 2 * RowH, W - lw, RowH}, "tdLeft");
     s.Cell(9, 1, R{L, y + 3 * RowH, lw, RowH}, "rowhead", "Correlation:");
-    s.Cell(9, 2, R{L + lw, y + 3 * RowH, (W - lw) / 2, RowH}, "td");
-    s.Cell(9, 3, R{L + lw + (W - lw) / 2, y + 3 * RowH, (W - lw) / 2, RowH}, "td");
+    s.Cell(9, 2, R{L + lw, y + 3 * RowH, (W - lw) / 2, RowH}, "tdLeft");
+    s.Cell(9, 3, R{L + lw + (W - lw) / 2, y + 3 * RowH, (W - lw) / 2, RowH}, "tdLeft");
 }
 
 void Page9(Sheet& s) {
@@ -620,11 +627,13 @@ void Page10(Sheet& s) {
 
 void Page11(Sheet& s) {
     Heading(s, 2, 1, Body, "Blood pressure readings");
-    const std::vector<int> cols = {110, 230, 130, 110, 110, 110, 110, 110, 110, 670};
-    s.Grid(3, R{L, 490, W, 65}, 1, cols, 1, 10, 1, "thSmall",
-           {"No.", "Date", "Time", "SYS", "MAP", "DIA", "PP", "PR", "Code", "Comment"});
+    const std::vector<int> cols = {110, 230, 130, 110, 110, 110, 110, 110, 110};
+    const int figures = 1130, comment = W - figures;
+    s.Grid(3, R{L, 490, figures, 65}, 1, cols, 1, 10, 1, "thSmall", {"No.", "Date", "Time", "SYS", "MAP", "DIA", "PP", "PR", "Code"});
+    s.Cell(3, 10, R{L + figures, 490, comment, 65}, "thSmallLeft", "Comment");
     s.Shape(4, 5, R{L, 553, W, 4}, "rule", "hline");
-    s.Grid(3, R{L, 560, W, 43 * 52}, 43, cols, 11, 10, 1, "tdList");
+    s.Grid(3, R{L, 560, figures, 43 * 52}, 43, cols, 11, 10, 1, "tdList");
+    s.Grid(3, R{L + figures, 560, comment, 43 * 52}, 43, {comment}, 20, 10, 1, "tdListLeft");
     const int y = 560 + 43 * 52 + 15;
     s.Shape(4, 1, R{L, y + 12, 60, 32}, "swatchNight");
     s.Text(4, 2, R{L + 70, y, 500, 55}, "note", "Asleep");
