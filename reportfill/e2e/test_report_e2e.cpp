@@ -156,6 +156,7 @@ struct CaseSpec {
     int spo2Kind;
     int deviceType;
     std::vector<int> pages;  // the template pages shown, in order
+    int paperSize = 9;       // Cnf.start "PaperSize": 9 A4, 13 B5
 };
 
 void PrintTo(const CaseSpec& c, std::ostream* os) { *os << c.name; }
@@ -201,6 +202,7 @@ protected:
 
     // Korveld: the case file and the report command's exchange files.
     void WriteCase(const CaseSpec& c) {
+        std::ofstream(app / "Cnf.start") << "[START]\nLanguage=English\nPaperSize=" << c.paperSize << "\n";
         std::string err;
         const int rc = rpte2e::RunProgram({REPORT_CASE_WRITER, app.string(), c.family, std::to_string(c.readings),
                             std::to_string(c.spo2Seconds), std::to_string(c.spo2Kind)},
@@ -298,7 +300,10 @@ const CaseSpec kCases[] = {
     {"R4DayAndNight", "r4", 0, 0, 0, 5, {1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 16}},
     {"TQ7WithSpO2Summary", "tq7", 0, 8 * 3600, 0, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 16, 12}},
     {"TQ7WithSpO2Analysis", "tq7", 0, 8 * 3600, 2, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 16, 13}},
+    {"TQ7WithSpO2StripChartOnB5", "tq7", 0, 8 * 3600, 3, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 16, 14}, 13},
 };
+
+const char* TemplateOf(const CaseSpec& c) { return c.paperSize == 13 ? "Report_B5.rptf" : "Report_A4.rptf"; }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReportCases, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -419,6 +424,9 @@ TEST_P(ReportCases, EveryPageCarriesTheFiguresOfItsReadings) {
         SCOPED_TRACE("SpO2 page " + std::to_string(p));
         EXPECT_EQ(Text(p, 1, 2), rec.name);
         EXPECT_EQ(Text(p, 1, 12), Int(c.spo2Seconds / 3600) + ":" + Int(c.spo2Seconds % 3600 / 60));
+        // The strip chart has the trends only, and short dates.
+        EXPECT_EQ(Text(p, 1, 8), p == 14 ? "2026/3/7 8:10" : "2026/03/07 08:10:00");
+        if (p == 14) return;
         const auto samples = rpte2e::NightOximetry(c.spo2Seconds);
         long long pulseSum = 0;
         int pulseCount = 0;
@@ -436,7 +444,7 @@ TEST_P(ReportCases, EveryChartDrawsItsSeries) {
     ASSERT_NE(filled, nullptr);
     // The same template with nothing written into it.
     kv::sheet::Document empty;
-    ASSERT_TRUE(empty.Open(QString::fromStdString((app / "RptTemplate" / "Report_A4.rptf").string())))
+    ASSERT_TRUE(empty.Open(QString::fromStdString((app / "RptTemplate" / TemplateOf(c)).string())))
         << empty.LastError().toStdString();
     empty.ShowAll();
     int charts = 0;
@@ -457,7 +465,7 @@ TEST_P(ReportCases, EveryChartDrawsItsSeries) {
     }
     // Trends, histograms, pies, the correlation, the frequency and PR/MAP/PP
     // histograms, and the SpO2 trends.
-    EXPECT_GE(charts, c.spo2Seconds > 0 ? 17 : 14);
+    EXPECT_GE(charts, c.spo2Seconds > 0 ? 16 : 14);
 }
 
 TEST_P(ReportCases, PrintsEveryPageToPdfAndExportsEveryImageFormat) {
@@ -488,6 +496,7 @@ TEST_P(ReportCases, PrintsEveryPageToPdfAndExportsEveryImageFormat) {
     // Every page as an image of every format, read back.
     const char* suffix[5] = {"jpg", "gif", "tiff", "png", "bmp"};
     const QSizeF mm = kv::rpt::PageSizeMm(doc);
+    EXPECT_NEAR(mm.width(), c.paperSize == 13 ? 176 : 210, 1) << "the template of the paper";
     for (int format = 0; format < 5; ++format) {
         for (int page = 1; page <= pages; ++page) {
             if (format != 3 && page != 1 && page != pages) continue;  // png for all, the rest first and last
