@@ -117,6 +117,11 @@ int main(int argc, char** argv) {
         QMessageBox::critical(nullptr, "Sheetview", text);
         return Fail(text);
     }
+    if (pages.Count() == 0) {
+        const QString text = Text("IDS_SHEETVIEW_NO_PAGES", "The report has no pages.");
+        QMessageBox::information(nullptr, "Sheetview", text);
+        return Fail(text);
+    }
     window.Refill();
     window.showMaximized();
     return QApplication::exec();
