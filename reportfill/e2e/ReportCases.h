@@ -120,14 +120,20 @@ inline std::vector<Sample> NightOximetry(int seconds, uint32_t seed = 11) {
     detail::Noise noise(seed);
     std::vector<Sample> out;
     out.reserve(static_cast<size_t>(seconds));
+    // A finger probe's values drift slowly: the small variation holds for half a minute.
+    int spo2Drift = 0, pulseDrift = 0;
     for (int s = 0; s < seconds; ++s) {
+        if (s % 30 == 0) {
+            spo2Drift = noise.Next(1) < 0 ? -1 : 0;  // 95 or 96: no event by itself
+            pulseDrift = noise.Next(3);
+        }
         Sample x;
         x.seconds = s + 1;  // the recorder counts from 1
         const int phase = s % 600;
         int drop = 0;
         if (phase >= 300 && phase < 340) drop = phase < 320 ? (phase - 300) * 12 / 20 : (340 - phase) * 12 / 20;
-        x.spo2 = 96 + noise.Next(1) - drop;
-        x.pulse = 62 + noise.Next(3) + drop / 2;
+        x.spo2 = 96 + spo2Drift - drop;
+        x.pulse = 62 + pulseDrift + drop / 2;
         if (s % 1800 == 1000) x.spo2 = x.pulse = 0;  // the probe slipped
         out.push_back(x);
     }

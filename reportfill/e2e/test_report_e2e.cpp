@@ -427,6 +427,11 @@ TEST_P(ReportCases, EveryPageCarriesTheFiguresOfItsReadings) {
         // The strip chart has the trends only, and short dates.
         EXPECT_EQ(Text(p, 1, 8), p == 14 ? "2026/3/7 8:10" : "2026/03/07 08:10:00");
         if (p == 14) return;
+        // One desaturation of 12 points for 40 s every ten minutes, nothing else
+        // that drops by the criteria's 2 %: one event each.
+        const int dips = c.spo2Seconds / 600;
+        EXPECT_EQ(Text(p, 2, 5), Int(dips));
+        EXPECT_EQ(Text(p, 2, 14), Fmt("%.1f", dips * 3600.0 / c.spo2Seconds));
         const auto samples = rpte2e::NightOximetry(c.spo2Seconds);
         long long pulseSum = 0;
         int pulseCount = 0;
