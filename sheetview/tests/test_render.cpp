@@ -278,6 +278,23 @@ TEST_F(SheetTest, PrintingMakesOnePdfPagePerPageShown) {
         EXPECT_EQ(PdfPages(pdf), c.pages);
         print->Release();
     }
+    // A print job the host started on its device context gets the pages as its own.
+    {
+        IRptObject* print = doc->CreatePrintDocument();
+        IRptDocument* view = nullptr;
+        ASSERT_EQ(print->QueryInterface(RPT_IID_DOCUMENT, reinterpret_cast<void**>(&view)), 0);
+        const std::string pdf = dir.Native("hostjob.pdf");
+        CDC dc;
+        ASSERT_TRUE(dc.CreateDC(nullptr, nullptr, Cs(QString::fromStdString(pdf)).GetString(), nullptr));
+        ASSERT_GT(dc.StartDoc(u"Report"), 0);
+        RECT r{};
+        view->GetPageRect(&r, reinterpret_cast<std::intptr_t>(dc.GetSafeHdc()), 1);
+        EXPECT_EQ(view->PrintPages(1, 2), 0);
+        EXPECT_EQ(view->PrintPages(3, 3), 0);
+        ASSERT_GT(dc.EndDoc(), 0);
+        EXPECT_EQ(PdfPages(pdf), 3);
+        print->Release();
+    }
     // Without a printer, or with nothing to print, the print document says so.
     IRptObject* print = doc->CreatePrintDocument();
     IRptDocument* view = nullptr;
