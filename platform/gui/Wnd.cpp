@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
+#include <QPointer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -183,6 +184,7 @@ private:
 // Offers keys and mouse messages to PreTranslateMessage from the target up.
 class PreTranslate : public QObject {
 public:
+    explicit PreTranslate(QObject* parent) : QObject(parent) {}
     bool eventFilter(QObject* obj, QEvent* ev) override {
         // The application's filter sees a call a worker posted before its receiver does.
         kv::HandOffAcquire(obj);
@@ -216,11 +218,13 @@ WidgetEvents* WidgetFilter() {
     return f;
 }
 
+// The filter belongs to the application object and goes with it; a later
+// application object gets a filter of its own.
 void InstallPreTranslate() {
-    static bool done = false;
-    if (done || !qApp) return;
-    done = true;
-    qApp->installEventFilter(new PreTranslate);
+    static QPointer<QObject> filter;
+    if (filter || !qApp) return;
+    filter = new PreTranslate(qApp);
+    qApp->installEventFilter(filter);
 }
 
 void Register(QWidget* w, CWnd* wnd) {
