@@ -489,8 +489,30 @@ void CTrendChart::DrawAreasAndCurves(CDC* dc) {
         m_sysCurve.push_back({x, m_valueAxis.YOf(values->systolic)});
         m_diaCurve.push_back({x, m_valueAxis.YOf(values->diastolic)});
     }
-    FillLoad(dc, m_sysCurve, m_sysSteps, kRed, kGreen);
-    FillLoad(dc, m_diaCurve, m_diaSteps, kRed, kGreen);
+    // The areas are filled from the part of the curves the plot shows: from
+    // the last point well left of it to the first well right of it. Outside
+    // that, the polygons only ever cover what the plot's clip leaves out, and
+    // building a region costs what its polygon holds. A curve that runs back
+    // in time somewhere (readings out of order) is taken whole.
+    const auto visible = [&](std::vector<POINT>& curve, std::vector<POINT>& part) {
+        for (size_t i = 2; i < curve.size(); ++i)
+            if (curve[i].x < curve[i - 1].x) return &curve;
+        size_t a = 1, b = curve.size() - 1;
+        for (size_t i = 1; i < curve.size(); ++i) {
+            if (curve[i].x < p.left - 1) a = i;
+            if (curve[i].x > p.right + 1) {
+                b = i;
+                break;
+            }
+        }
+        part.clear();
+        part.push_back(curve.front());
+        part.insert(part.end(), curve.begin() + static_cast<std::ptrdiff_t>(a),
+                    curve.begin() + static_cast<std::ptrdiff_t>(b) + 1);
+        return &part;
+    };
+    FillLoad(dc, *visible(m_sysCurve, m_visible), m_sysSteps, kRed, kGreen);
+    FillLoad(dc, *visible(m_diaCurve, m_visible), m_diaSteps, kRed, kGreen);
 
     CPen black(PS_SOLID, 1, kBlack);
     CPen* old = dc->SelectObject(&black);

@@ -180,5 +180,6 @@ private:
 
     // Vertex lists of a paint, sized on load and filled in place.
     std::vector<POINT> m_sysSteps, m_diaSteps, m_sysCurve, m_diaCurve, m_work1, m_work2;
+    std::vector<POINT> m_visible;  // the part of a curve the areas are filled from
     std::vector<DWORD> m_runs;  // point counts of the runs in m_work1 (bars, dots)
 };

@@ -67,12 +67,14 @@ TEST(ChartReferences, TrendInEveryMode) {
         const char* name;
         int mode;
         double zoom;
-        int scroll;  // -1: where a load leaves it
+        int scroll;  // -1: where a load leaves it; -2: the end
     };
     for (const Scene& s : {Scene{"trend_areas", TREND_AREAS, 4.0, 900}, Scene{"trend_bars", TREND_BARS, 1.0, -1},
                            Scene{"trend_frame", TREND_FRAME, 1.0, -1},
                            Scene{"trend_by_number", TREND_BY_NUMBER, 1.0, -1},
-                           Scene{"trend_bars_zoomed", TREND_BARS, 3.0, 400}}) {
+                           Scene{"trend_bars_zoomed", TREND_BARS, 3.0, 400},
+                           Scene{"trend_areas_start", TREND_AREAS, 4.0, 0}, Scene{"trend_areas_end", TREND_AREAS, 4.0, -2},
+                           Scene{"trend_areas_whole", TREND_AREAS, 1.0, -1}}) {
         SCOPED_TRACE(s.name);
         std::vector<BpReading> rs = readings;
         DeviceParams h = header;
@@ -83,8 +85,9 @@ TEST(ChartReferences, TrendInEveryMode) {
         charttest::Canvas c(1000, 680);
         const RECT client{0, 0, 1000, 680};
         ASSERT_TRUE(chart.DrawIn(&c.dc, client));
-        if (s.scroll >= 0) {
-            chart.TimeAxis().SetScroll(0, chart.TimeAxis().Extent(), s.scroll);
+        if (s.scroll != -1) {
+            const int extent = chart.TimeAxis().Extent();
+            chart.TimeAxis().SetScroll(0, extent, s.scroll == -2 ? extent - 950 : s.scroll);
             ASSERT_TRUE(chart.DrawIn(&c.dc, client));
         }
         Check(c.image, s.name);

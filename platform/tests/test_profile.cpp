@@ -381,6 +381,12 @@ TEST_F(Profile, NeverReplacesAFileItCannotRead) {
 }
 
 
+// A literal's bytes, NULs inside included.
+template <size_t N>
+std::string Bytes(const char (&s)[N]) {
+    return std::string(s, N - 1);
+}
+
 // The flat index answers every look-up as the general engine does: each
 // section and key the file names (as the engine lists them, and in other
 // letter case and with blanks), and names it does not hold.
@@ -393,8 +399,8 @@ TEST_F(Profile, IndexAnswersAsTheEngine) {
         "[open\nk=1\n[x]y]\nk=2\n[]\nk=3\n[\xC4rzte]\n\xC4=\xE4\n",
         "[A]\rk=1\r[B]\r\nk=2",
         "\xEF\xBB\xBF[U]\nname=\xC3\xBC\xE2\x82\xAC\n[\xC3\x9C]\nk=1\n",
-        std::string("\xFF\xFE[\0A\0]\0\n\0k\0=\0\x20\x20\n\0", 20),
-        std::string("[N]\nk=a\0b\nz=1\n", 15),
+        Bytes("\xFF\xFE[\0A\0]\0\n\0k\0=\0\x20\x20\n\0"),
+        Bytes("[N]\nk=a\0b\nz=1\n"),
         "[A]\nk=a=b\n[B]\n k = \n[C]\n[A]\nlate=1\n",
         "[S]\n1=a\n1=b\nC1=c\n2=d\nc1=e\n[T]\n2=f\n3=g\n[S]\n3=h\n",
     };
