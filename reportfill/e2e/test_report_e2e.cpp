@@ -154,7 +154,6 @@ struct CaseSpec {
     int readings;        // 0: a day and a night
     int spo2Seconds;
     int spo2Kind;
-    int deviceType;
     std::vector<int> pages;  // the template pages shown, in order
     int paperSize = 9;       // Cnf.start "PaperSize": 9 A4, 13 B5
 };
@@ -267,16 +266,6 @@ QImage Draw(const kv::sheet::Document& d, int index) {
     return img;
 }
 
-QImage DrawShown(IRptDocument* doc, int index) {
-    const QSizeF mm = kv::rpt::PageSizeMm(doc);
-    QImage img(static_cast<int>(mm.width() / 25.4 * 100), static_cast<int>(mm.height() / 25.4 * 100),
-               QImage::Format_RGB32);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    kv::rpt::RenderPage(doc, index, p, QRectF(0, 0, img.width(), img.height()));
-    return img;
-}
-
 // Pixels of the plot area of a chart that differ between two drawings.
 int ChangedInPlot(const QImage& filled, const QImage& empty, const kv::sheet::ElementDef& e, double pageWidth) {
     const double k = filled.width() / pageWidth;  // pixels per tenth of a mm
@@ -297,10 +286,10 @@ class ReportCases : public ReportEndToEnd, public ::testing::WithParamInterface<
 
 const CaseSpec kCases[] = {
     // R4 cases are never split into awake and asleep, so pages 4 and 5 are one.
-    {"R4DayAndNight", "r4", 0, 0, 0, 5, {1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 16}},
-    {"TQ7WithSpO2Summary", "tq7", 0, 8 * 3600, 0, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 16, 12}},
-    {"TQ7WithSpO2Analysis", "tq7", 0, 8 * 3600, 2, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 16, 13}},
-    {"TQ7WithSpO2StripChartOnB5", "tq7", 0, 8 * 3600, 3, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 16, 14}, 13},
+    {"R4DayAndNight", "r4", 0, 0, 0, {1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 16}},
+    {"TQ7WithSpO2Summary", "tq7", 0, 8 * 3600, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 16, 12}},
+    {"TQ7WithSpO2Analysis", "tq7", 0, 8 * 3600, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 16, 13}},
+    {"TQ7WithSpO2StripChartOnB5", "tq7", 0, 8 * 3600, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 16, 14}, 13},
 };
 
 const char* TemplateOf(const CaseSpec& c) { return c.paperSize == 13 ? "Report_B5.rptf" : "Report_A4.rptf"; }
@@ -521,7 +510,6 @@ TEST_P(ReportCases, PrintsEveryPageToPdfAndExportsEveryImageFormat) {
             EXPECT_GT(ink, 20) << file;
         }
     }
-    (void)DrawShown;
 }
 
 // ---- What the user is told -------------------------------------------------------
