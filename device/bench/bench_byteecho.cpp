@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "config/Build.h"
@@ -61,6 +62,25 @@ struct Bench {
     kv::MessageBoxHandler previous;
 };
 
+// Each iteration downloads into an empty case folder; the wall time of the
+// last one.
+template <class Protocol, class Port>
+double TimeDownloads(Bench& bench, benchmark::State& state, int mode) {
+    double seconds = 0;
+    for (auto _ : state) {
+        bench.Clear();
+        kvdev::ResetTransferCancel();
+        Port port;
+        Protocol protocol;
+        protocol.m_pPort = &port;
+        const auto t0 = std::chrono::steady_clock::now();
+        if (protocol.Download(mode) != 1)
+            state.SkipWithError("download failed");
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    return seconds;
+}
+
 // The floor adds the wire and the waits; where a wait overlaps bytes still
 // on their way (the R2 header arrives during the handshake's pauses) the
 // ratio wall / floor can come out a little under 1.
@@ -81,18 +101,7 @@ void RunR2(benchmark::State& state, r2sim::Variant variant) {
     recsim::Simulator sim(std::make_unique<r2sim::Model>(opt));
     if (!bench.Serve(sim, state))
         return;
-    double seconds = 0;
-    for (auto _ : state) {
-        bench.Clear();
-        kvdev::ResetTransferCancel();
-        Port port;
-        Protocol protocol;
-        protocol.m_pPort = &port;
-        const auto t0 = std::chrono::steady_clock::now();
-        if (protocol.Download(0) != 1)
-            state.SkipWithError("download failed");
-        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    }
+    const double seconds = TimeDownloads<Protocol, Port>(bench, state, 0);
     const double slow = ByteTime(4800);
     double wire = 0, waits = 0;
     if (r2) {
@@ -126,18 +135,7 @@ void BM_TQ7MonitoringWithSpO2(benchmark::State& state) {
     recsim::Simulator sim(std::make_unique<tq7sim::Model>(opt));
     if (!bench.Serve(sim, state))
         return;
-    double seconds = 0;
-    for (auto _ : state) {
-        bench.Clear();
-        kvdev::ResetTransferCancel();
-        CComPortTQ7 port;
-        CProtocolTQ7 protocol;
-        protocol.m_pPort = &port;
-        const auto t0 = std::chrono::steady_clock::now();
-        if (protocol.Download(2) != 1)
-            state.SkipWithError("download failed");
-        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    }
+    const double seconds = TimeDownloads<CProtocolTQ7, CComPortTQ7>(bench, state, 2);
     const double slow = ByteTime(4800), fast = ByteTime(115200);
     // The recorder's bytes: the echo of 'R' at 4800 baud; then at 115200 the
     // echo of 'S' and 76 bytes, per reading the echo and 12 bytes, per sample

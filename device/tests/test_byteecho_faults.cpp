@@ -13,6 +13,7 @@
 
 #include "DeviceTestRigs.h"
 #include "TransferTestEnv.h"
+#include "tests/support/KvTestSupport.h"
 #include "config/Build.h"
 #include "controller/DeviceController.h"
 #include "tools/recsim/R2Model.h"
@@ -22,10 +23,7 @@ namespace {
 
 using namespace std::chrono;
 
-struct Family {
-    explicit Family(int model) { g_nModelType = model; }
-    ~Family() { g_nModelType = KORVELD_MODEL_TYPE; }
-};
+using Family = kvtest::ModelScope;
 
 std::string FileText(const std::filesystem::path& p) {
     std::ifstream f(p, std::ios::binary);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "TransferTestEnv.h"
+#include "tests/support/KvTestSupport.h"
 #include "config/Build.h"
 #include "controller/DeviceController.h"
 #include "device/DevicePort.h"
@@ -72,10 +73,7 @@ private:
     }
 };
 
-struct Family {
-    explicit Family(int model) { g_nModelType = model; }
-    ~Family() { g_nModelType = KORVELD_MODEL_TYPE; }
-};
+using Family = kvtest::ModelScope;
 
 // A byte-echo recorder on the virtual clock. Each request byte is answered
 // 1 ms after it was written with the echo and the block `answer` gives;

@@ -22,6 +22,7 @@
 #include "device/ProtocolHV9.h"
 #include "platform/fakes/FixedClock.h"
 #include "tools/recsim/Hv9Sim.h"
+#include "tests/support/KvTestSupport.h"
 
 namespace {
 
@@ -30,11 +31,7 @@ namespace sim = recsim::hv9;
 using kvtest::DeadPty;
 using kvtest::IniValue;
 
-struct ModelScope {
-    explicit ModelScope(int model) : saved(g_nModelType) { g_nModelType = model; }
-    ~ModelScope() { g_nModelType = saved; }
-    int saved;
-};
+using kvtest::ModelScope;
 
 struct ComRecorder {
     explicit ComRecorder(sim::Options options) : sim(std::move(options)) {

@@ -20,6 +20,7 @@
 #include "device/fakes/VirtualClock.h"
 #include "platform/CodePage.h"
 #include "tools/recsim/Hv9Model.h"
+#include "tests/support/KvTestSupport.h"
 
 namespace {
 
@@ -27,11 +28,7 @@ using Bytes = std::vector<std::uint8_t>;
 using kvtest::IniValue;
 namespace sim = recsim::hv9;
 
-struct ModelScope {
-    explicit ModelScope(int model) : saved(g_nModelType) { g_nModelType = model; }
-    ~ModelScope() { g_nModelType = saved; }
-    int saved;
-};
+using kvtest::ModelScope;
 
 BpReading Reading(int y, int mo, int d, int h, int mi, int sys = 120, int dia = 80, int pulse = 70, int mean = 93,
                   int error = 0) {

@@ -1411,13 +1411,29 @@ static bool DrawThinPaths(CDC::Impl& d, const QPoint* pts, const Count* counts, 
     QPolygon& off = d.offPixels;
     on.resize(0);
     off.resize(0);
+    QPainter* p = d.painter;
+    // A solid pen paints a level or upright segment as the one-pixel-wide
+    // rectangle of its pixels: the same pixels as point by point, at a
+    // fraction of the cost (bars, ticks and frames are made of them).
+    const bool solid = pattern.count == 0;
+    const QColor colour = QColorFromColorRef(d.st.penColour);
     for (int r = 0; r < runs; ++r) {
         const int count = static_cast<int>(counts[r]);
         int phase = 0;
-        for (int i = 0; i + 1 < count; ++i) RasterSegment(pts[i], pts[i + 1], pattern, phase, on, off);
+        for (int i = 0; i + 1 < count; ++i) {
+            const QPoint a = pts[i], b = pts[i + 1];
+            if (solid && (a.x() == b.x() || a.y() == b.y())) {
+                if (a == b) continue;
+                const int dx = b.x() - a.x(), dy = b.y() - a.y();
+                const QRect span = dx == 0 ? (dy > 0 ? QRect(a.x(), a.y(), 1, dy) : QRect(a.x(), b.y() + 1, 1, -dy))
+                                           : (dx > 0 ? QRect(a.x(), a.y(), dx, 1) : QRect(b.x() + 1, a.y(), -dx, 1));
+                p->fillRect(span, colour);
+                continue;
+            }
+            RasterSegment(a, b, pattern, phase, on, off);
+        }
         pts += count;
     }
-    QPainter* p = d.painter;
     p->setBrush(Qt::NoBrush);
     p->setPen(d.ThinPen());
     if (!on.isEmpty()) p->drawPoints(on);

@@ -4,20 +4,14 @@
 
 #include "platform/Profile.h"
 #include "reportfill/RptInterfaces.h"
+#include "sheetview/lib/RptObjects.h"
 
 namespace kv::glossa {
 
 namespace {
 
-class Text final : public IRptLanguageText {
+class Text final : public kv::rpt::Inner<IRptLanguageText> {
 public:
-    int QueryInterface(int, void** out) override {
-        *out = nullptr;
-        return 1;
-    }
-    int AddRef() override { return 1; }
-    int Release() override { return 1; }
-    void DeletingDestructor(unsigned) override {}
     int Load(CString path) override {
         m_path = path;
         return 0;
@@ -38,30 +32,12 @@ private:
     CString m_path;
 };
 
-class LanguageObject final : public IRptObject {
+class LanguageObject final : public kv::rpt::Counted<LanguageObject> {
 public:
-    int QueryInterface(int id, void** out) override {
-        if (id == RPT_IID_LANGUAGE_TEXT) {
-            *out = static_cast<IRptLanguageText*>(&m_text);
-            return 0;
-        }
-        *out = nullptr;
-        return 1;
-    }
-    int AddRef() override { return ++m_refs; }
-    int Release() override {
-        const int left = --m_refs;
-        if (left <= 0) delete this;
-        return left;
-    }
-    void DeletingDestructor(unsigned flags) override {
-        if (flags & 1) delete this;
-        else this->~LanguageObject();
-    }
+    void* Offer(int id) { return id == RPT_IID_LANGUAGE_TEXT ? static_cast<IRptLanguageText*>(&m_text) : nullptr; }
 
 private:
     Text m_text;
-    int m_refs = 1;
 };
 
 }  // namespace

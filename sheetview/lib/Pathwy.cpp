@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "reportfill/RptInterfaces.h"
+#include "sheetview/lib/RptObjects.h"
 #include "sheetview/SheetApi.h"
 
 namespace kv::pathwy {
@@ -23,15 +24,8 @@ QString ProgramFolder() {
     return QFileInfo(exe.symLinkTarget()).absolutePath();
 }
 
-class Folder final : public IRptFolder {
+class Folder final : public kv::rpt::Inner<IRptFolder> {
 public:
-    int QueryInterface(int, void** out) override {
-        *out = nullptr;
-        return 1;
-    }
-    int AddRef() override { return 1; }
-    int Release() override { return 1; }
-    void DeletingDestructor(unsigned) override {}
     int CreateFolder(CString path) override {
         const QString p = ToQ(path);
         if (p.isEmpty()) return 1;
@@ -45,30 +39,12 @@ public:
     }
 };
 
-class FolderObject final : public IRptObject {
+class FolderObject final : public kv::rpt::Counted<FolderObject> {
 public:
-    int QueryInterface(int id, void** out) override {
-        if (id == RPT_IID_FOLDER) {
-            *out = static_cast<IRptFolder*>(&m_folder);
-            return 0;
-        }
-        *out = nullptr;
-        return 1;
-    }
-    int AddRef() override { return ++m_refs; }
-    int Release() override {
-        const int left = --m_refs;
-        if (left <= 0) delete this;
-        return left;
-    }
-    void DeletingDestructor(unsigned flags) override {
-        if (flags & 1) delete this;
-        else this->~FolderObject();
-    }
+    void* Offer(int id) { return id == RPT_IID_FOLDER ? static_cast<IRptFolder*>(&m_folder) : nullptr; }
 
 private:
     Folder m_folder;
-    int m_refs = 1;
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/gdi/Gdi.h"
 #include "sheetview/SheetApi.h"
 #include "sheetview/engine/Document.h"
+#include "sheetview/lib/RptObjects.h"
 
 namespace kv::sheetor {
 
@@ -194,16 +195,9 @@ private:
     QString m_error;
 };
 
-class Editor final : public IRptElementEditor {
+class Editor final : public kv::rpt::Inner<IRptElementEditor> {
 public:
     explicit Editor(Document& doc) : m_doc(doc) {}
-    int QueryInterface(int, void** out) override {
-        *out = nullptr;
-        return 1;
-    }
-    int AddRef() override { return 1; }
-    int Release() override { return 1; }
-    void DeletingDestructor(unsigned) override {}
 
     int FindElementAt(int x, int y, RptEditTarget* out) override { return out ? m_doc.FindElementAt(x, y, out) : 1; }
     int InitSeries(const RptElementKey* k, const RptSeriesRecord* s) override { return k && s ? m_doc.InitSeries(*k, *s) : 1; }
@@ -229,32 +223,14 @@ private:
 };
 
 // A print document: a copy of the pages at the time of printing.
-class PrintObject final : public IRptObject {
+class PrintObject final : public kv::rpt::Counted<PrintObject> {
 public:
     explicit PrintObject(const Document& doc) : m_doc(doc), m_view(m_doc, true) {}
-    int QueryInterface(int id, void** out) override {
-        if (id == RPT_IID_DOCUMENT) {
-            *out = static_cast<IRptDocument*>(&m_view);
-            return 0;
-        }
-        *out = nullptr;
-        return 1;
-    }
-    int AddRef() override { return ++m_refs; }
-    int Release() override {
-        const int left = --m_refs;
-        if (left <= 0) delete this;
-        return left;
-    }
-    void DeletingDestructor(unsigned flags) override {
-        if (flags & 1) delete this;
-        else this->~PrintObject();
-    }
+    void* Offer(int id) { return id == RPT_IID_DOCUMENT ? static_cast<IRptDocument*>(&m_view) : nullptr; }
 
 private:
     Document m_doc;
     DocumentView m_view;
-    int m_refs = 1;
 };
 
 IRptObject* DocumentView::CreatePrintDocument() { return new PrintObject(m_doc); }

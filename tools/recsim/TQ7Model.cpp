@@ -70,41 +70,8 @@ std::array<std::uint8_t, 5> EncodeSample(const Sample& s) {
 
 Upload DecodeUpload(const std::vector<std::uint8_t>& bytes) {
     Upload u;
-    u.bytes = bytes;
-    std::vector<std::uint8_t> b = bytes;
-    b.resize(71, 0);
-    auto text = [&](size_t from, size_t width) {
-        std::string s;
-        for (size_t i = from; i < from + width && b[i] != 0; ++i)
-            s.push_back(static_cast<char>(b[i]));
-        return s;
-    };
-    u.name = text(0, 30);
-    u.id = text(30, 11);
-    u.nowYear = b[41] * 256 + b[42];
-    u.nowMonth = b[43];
-    u.nowDay = b[44];
-    u.nowHour = b[45];
-    u.nowMinute = b[46];
-    u.startYear = b[47] * 256 + b[48];
-    u.startMonth = b[49];
-    u.startDay = b[50];
-    u.startHour = b[51];
-    u.startMinute = b[52];
-    u.autoMode = b[56];
-    u.awakeHour = b[57];
-    u.awakeMin = b[58];
-    u.awakeInterval = b[59];
-    u.asleepHour = b[60];
-    u.asleepMin = b[61];
-    u.asleepInterval = b[62];
-    u.specialStartHour = b[63];
-    u.specialStartMin = b[64];
-    u.specialInterval = b[65];
-    u.specialEndHour = b[66];
-    u.specialEndMin = b[67];
-    u.periodCode = b[69];
-    u.modeLetter = b[70];
+    static_cast<r2sim::Upload&>(u) = r2sim::DecodeUpload(bytes);
+    u.modeLetter = bytes.size() > 70 ? bytes[70] : 0;
     u.complete = bytes.size() == 71;
     return u;
 }

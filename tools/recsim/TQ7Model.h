@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tools/recsim/Families.h"
+#include "tools/recsim/R2Model.h"
 #include "tools/recsim/RecSim.h"
 
 namespace tq7sim {
@@ -68,19 +69,10 @@ struct Faults {
     int ackNeverAt = -1;       // upload byte never acknowledged
 };
 
-struct Upload {
-    std::vector<std::uint8_t> bytes;  // as received, 71 when complete
-    std::string name, id;
-    int nowYear = 0, nowMonth = 0, nowDay = 0, nowHour = 0, nowMinute = 0;
-    int startYear = 0, startMonth = 0, startDay = 0, startHour = 0, startMinute = 0;
-    int autoMode = 0;
-    int awakeHour = 0, awakeMin = 0, awakeInterval = 0;
-    int asleepHour = 0, asleepMin = 0, asleepInterval = 0;
-    int specialStartHour = 0, specialStartMin = 0, specialInterval = 0;
-    int specialEndHour = 0, specialEndMin = 0;
-    int periodCode = 0;
+// Bytes 0-69 as R2 lays them out (the display switch, byte 55, is always 0
+// from TQ7), and the mode letter in byte 70.
+struct Upload : r2sim::Upload {
     int modeLetter = 0;  // 'Q' blood pressure, 'R' monitoring
-    bool complete = false;
 };
 Upload DecodeUpload(const std::vector<std::uint8_t>& bytes);
 

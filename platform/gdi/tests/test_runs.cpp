@@ -141,3 +141,30 @@ TEST(DcState, EachSelectionPaintsInItsOwnColour) {
         c.image.fill(Qt::white);
     }
 }
+
+// A solid thin pen paints level and upright strokes as spans: the pixels from
+// the start up to, not including, the end, whichever way they run, moved by
+// the viewport origin and cut by the clip.
+TEST(PolyPolyline, LevelAndUprightStrokesPaintTheirPixelsInEveryDirection) {
+    const std::vector<POINT> pts = {{5, 10}, {25, 10}, {25, 40}, {25, 12}, {40, 30}, {8, 30}, {50, 5}, {50, 45}};
+    const std::vector<DWORD> runs = {2, 2, 2, 2};
+    for (const POINT origin : {POINT{0, 0}, POINT{3, -2}}) {
+        Canvas c;
+        CPen pen(PS_SOLID, 1, kRed);
+        c.dc.SelectObject(&pen);
+        c.dc.SetViewportOrg(origin.x, origin.y);
+        c.dc.IntersectClipRect(0, 0, 60, 40);  // in logical units: cuts the last stroke
+        ASSERT_TRUE(c.dc.PolyPolyline(pts.data(), runs.data(), static_cast<int>(runs.size())));
+        QImage want(60, 60, QImage::Format_RGB32);
+        want.fill(Qt::white);
+        auto paint = [&](int x, int y) {
+            const int dx = x + origin.x, dy = y + origin.y;
+            if (y < 40 && dx >= 0 && dy >= 0 && dx < 60 && dy < 60) want.setPixel(dx, dy, qRgb(255, 0, 0));
+        };
+        for (int x = 5; x < 25; ++x) paint(x, 10);   // rightwards
+        for (int y = 40; y > 12; --y) paint(25, y);  // upwards
+        for (int x = 40; x > 8; --x) paint(x, 30);   // leftwards
+        for (int y = 5; y < 45; ++y) paint(50, y);   // downwards, clipped at 40
+        EXPECT_TRUE(c.image == want) << origin.x << "," << origin.y;
+    }
+}
