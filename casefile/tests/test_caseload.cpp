@@ -31,7 +31,9 @@ void CheckReadings(const std::vector<BpReading>& rs, std::initializer_list<Expec
         EXPECT_EQ(r.day, e.day) << "reading " << i;
         EXPECT_EQ(r.hour, e.hour) << "reading " << i;
         EXPECT_EQ(r.minute, e.minute) << "reading " << i;
-        if (e.offset != INT32_MIN) EXPECT_EQ(r.offsetMinutes, e.offset) << "reading " << i;
+        if (e.offset != INT32_MIN) {
+            EXPECT_EQ(r.offsetMinutes, e.offset) << "reading " << i;
+        }
         EXPECT_EQ(r.included, e.included) << "reading " << i;
         ++i;
     }
@@ -317,8 +319,12 @@ TEST(CaseLoadNegative, DamagedFilesFailCleanly) {
         EXPECT_FALSE(c.LoadCase()) << k.file;
         EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5)) << k.file;
         EXPECT_EQ(c.allReadings.size(), k.readingsLeft) << k.file;
-        if (k.readingsLeft == 0) EXPECT_TRUE(c.validReadings.empty()) << k.file;
-        if (k.readingsLeft > 0) EXPECT_FALSE(c.SplitReadings()) << k.file;  // count and readings disagree
+        if (k.readingsLeft == 0) {
+            EXPECT_TRUE(c.validReadings.empty()) << k.file;
+        }
+        if (k.readingsLeft > 0) {
+            EXPECT_FALSE(c.SplitReadings()) << k.file;  // count and readings disagree
+        }
     }
 
     // A path that does not exist is no case, and loading it leaves no file behind.

@@ -82,7 +82,9 @@ void CheckAgainstPlan(const CDeviceController& c, bool withOffsets) {
         EXPECT_EQ(got.day, want.day);
         EXPECT_EQ(got.hour, want.hour);
         EXPECT_EQ(got.minute, want.minute);
-        if (withOffsets) EXPECT_EQ(got.offsetMinutes, want.offsetMinutes);
+        if (withOffsets) {
+            EXPECT_EQ(got.offsetMinutes, want.offsetMinutes);
+        }
     }
     EXPECT_EQ(c.header.Name, CString(u"Round Trip"));
     EXPECT_EQ(c.header.ID, CString(u"RT-1"));
@@ -102,7 +104,9 @@ CString WriteCase(const ScratchDir& dir, int model, bool withSpO2) {
     const CString path = dir.File("written/case.kvc");
     EXPECT_TRUE(p.SaveABPPatInfoFile(path));
     EXPECT_TRUE(p.SaveABPFile(path));
-    if (withSpO2) EXPECT_TRUE(p.SaveSpO2File(path));
+    if (withSpO2) {
+        EXPECT_TRUE(p.SaveSpO2File(path));
+    }
     return path;
 }
 

@@ -102,7 +102,9 @@ TEST(GraphPanel, TheLogoIsCentredAndALargerOneStartsAboveTheRectangle) {
             }
         ASSERT_GT(compared, 0);
         EXPECT_EQ(same, compared) << k.w << "x" << k.h;
-        if (left > 0) EXPECT_EQ(c.At(0, 0), 0xCCEDC7u) << "the rest is the view's background";
+        if (left > 0) {
+            EXPECT_EQ(c.At(0, 0), 0xCCEDC7u) << "the rest is the view's background";
+        }
     }
     SetAppDirectoryOverride(CString());
 }

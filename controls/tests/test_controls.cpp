@@ -215,8 +215,12 @@ TEST(TextProgress, SplitAndText) {
         CRecordingDC dc(200, 20);
         bar.PaintBar(dc, CRect(0, 0, 200, 20));
         const QImage& img = dc.Image();
-        if (c.split > 0) EXPECT_EQ(img.pixelColor(c.split - 1, 0), QColor(100, 255, 100)) << c.text;
-        if (c.split < 200) EXPECT_EQ(img.pixelColor(c.split, 0), QColor(255, 255, 255)) << c.text;
+        if (c.split > 0) {
+            EXPECT_EQ(img.pixelColor(c.split - 1, 0), QColor(100, 255, 100)) << c.text;
+        }
+        if (c.split < 200) {
+            EXPECT_EQ(img.pixelColor(c.split, 0), QColor(255, 255, 255)) << c.text;
+        }
         ASSERT_EQ(dc.Count("TextOut"), 1);
         EXPECT_NE(dc.Named("TextOut").front().args.find(c.text), std::string::npos) << dc.Log();
         bar.DestroyWindow();

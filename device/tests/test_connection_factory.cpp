@@ -85,10 +85,12 @@ TEST(ConnectionFactory, PortAndProtocolForEveryProbeResultAndFamily) {
         ASSERT_NE(protocol, nullptr);
         EXPECT_EQ(typeid(*port), *row.port);
         EXPECT_EQ(typeid(*protocol), *row.protocol);
-        if (auto* r4 = dynamic_cast<CBthPortR4*>(port.get()))
+        if (auto* r4 = dynamic_cast<CBthPortR4*>(port.get())) {
             EXPECT_EQ(r4->GetLink(), &link);
-        if (auto* nw = dynamic_cast<CBthPortNEW*>(port.get()))
+        }
+        if (auto* nw = dynamic_cast<CBthPortNEW*>(port.get())) {
             EXPECT_EQ(nw->GetLink(), &link);
+        }
     }
 }
 

@@ -140,8 +140,9 @@ TEST(ComPorts, OtherFamiliesAnswersDecideTheSearch) {
         std::unique_ptr<CDevicePort> port(row.make());
         EXPECT_EQ(row.up ? port->OpenToUp() : port->OpenToDown(), row.result);
         EXPECT_EQ(first.Received(), Bytes{row.request});
-        if (row.result)
+        if (row.result) {
             EXPECT_EQ(second.Baud(), row.baudAfter);
+        }
         row.up ? port->CloseUp() : port->CloseDown();
     }
     g_nModelType = KORVELD_MODEL_TYPE;

@@ -44,8 +44,9 @@ class PackedLength : public ::testing::TestWithParam<LengthRow> {};
 TEST_P(PackedLength, PacksToAndUnpacksFrom) {
     const auto r = GetParam();
     EXPECT_EQ(GetPackedLength(r.n), r.packed);
-    if (r.packed % 8 != 1)
+    if (r.packed % 8 != 1) {
         EXPECT_EQ(GetUnpackedLength(r.packed), r.n);
+    }
 }
 INSTANTIATE_TEST_SUITE_P(Codec, PackedLength,
                          ::testing::Values(LengthRow{0, 0}, LengthRow{1, 2}, LengthRow{7, 8}, LengthRow{8, 10},
@@ -296,7 +297,9 @@ TEST(Blocks, IntervalListCounts) {
         ASSERT_EQ(DecodeListWire(wire.data(), entries, &clamped), Status::Ok) << r.count;
         EXPECT_EQ(entries.size(), r.kept) << r.count;
         EXPECT_EQ(clamped, r.clamped) << r.count;
-        if (!entries.empty()) EXPECT_EQ(entries.back(), static_cast<int>(r.kept) * 5);
+        if (!entries.empty()) {
+            EXPECT_EQ(entries.back(), static_cast<int>(r.kept) * 5);
+        }
     }
 }
 

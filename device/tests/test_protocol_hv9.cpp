@@ -91,8 +91,9 @@ TEST(Hv9CaseFiles, ReadingLines) {
         r.offsetMinutes = row.offset;
         const CString line = CProtocolHV9::FormatReadingLine(r);
         EXPECT_EQ(line, CString(row.line));
-        if (!line.IsEmpty())
+        if (!line.IsEmpty()) {
             EXPECT_EQ(line.GetLength(), 25);
+        }
     }
 }
 
@@ -195,8 +196,9 @@ TEST(Hv9CaseFiles, HeldFilesAreTheFilesWrittenReadingByReading) {
                                     s.mean, s.error)};
             EXPECT_TRUE(p.SaveOrAppendCase(path));
         }
-        if (held)
+        if (held) {
             EXPECT_TRUE(p.WriteHeldCases());
+        }
     };
     CProtocolHV9 each, held;
     const CString a = env.CasePath("each.kvc"), b = env.CasePath("held.kvc");

@@ -74,7 +74,7 @@ QWidget* CStatic::CreateWidget(QWidget* parent) {
     if ((s & 0x1F) == SS_CENTER) l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     else if ((s & 0x1F) == SS_RIGHT) l->setAlignment(Qt::AlignRight | Qt::AlignTop);
     else l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    if (s & SS_CENTERIMAGE) l->setAlignment(l->alignment() & ~Qt::AlignTop | Qt::AlignVCenter);
+    if (s & SS_CENTERIMAGE) l->setAlignment((l->alignment() & ~Qt::AlignTop) | Qt::AlignVCenter);
     l->setWordWrap((s & 0x1F) <= SS_RIGHT);
     if (s & SS_SUNKEN) l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     return l;

@@ -172,7 +172,7 @@ protected:                                                     \
 #define BEGIN_MESSAGE_MAP(theClass, baseClass)                                              \
     const ::kv::MsgMap* theClass::GetMessageMap() const { return GetThisMessageMap(); }      \
     const ::kv::MsgMap* theClass::GetThisMessageMap() {                                      \
-        using ThisClass = theClass;                                                          \
+        using ThisClass [[maybe_unused]] = theClass;                                         \
         using TheBaseClass = baseClass;                                                      \
         static const ::kv::MsgEntry _messageEntries[] = {
 #define END_MESSAGE_MAP()                                                                    \

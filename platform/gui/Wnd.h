@@ -28,7 +28,9 @@ public:
     CWnd& operator=(const CWnd&) = delete;
 
     HWND m_hWnd = nullptr;
-    HWND GetSafeHwnd() const { return this ? m_hWnd : nullptr; }
+    // Callers test a window pointer before asking: a member call through null
+    // is undefined, and the compiler may drop a test of `this`.
+    HWND GetSafeHwnd() const { return m_hWnd; }
     static CWnd* FromHandle(HWND h);
     static CWnd* FromHandlePermanent(HWND h) { return FromHandle(h); }
 

@@ -443,12 +443,16 @@ TEST_F(Profile, IndexAnswersAsTheEngine) {
                         std::u16string_view got;
                         const bool has = engine(sec.c_str(), key.c_str(), want);
                         ASSERT_EQ(index.Find(sec, key, got), has);
-                        if (has) EXPECT_EQ(std::u16string(got), want);
+                        if (has) {
+                            EXPECT_EQ(std::u16string(got), want);
+                        }
                         // Keys asked in file order, each again, with the hint
                         // of where the last one was found.
                         for (int again = 0; again < 2; ++again) {
                             ASSERT_EQ(index.Find(index.SectionOf(sec), key, got, &near), has);
-                            if (has) EXPECT_EQ(std::u16string(got), want);
+                            if (has) {
+                                EXPECT_EQ(std::u16string(got), want);
+                            }
                         }
                     }
                 }

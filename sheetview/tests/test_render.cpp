@@ -241,7 +241,9 @@ TEST(CurveThinning, KeepsTheExtremesOfEveryQuarterColumnInOrder) {
     for (const QPointF& p : line) add(full, p);
     for (qsizetype i = 0; i < thin.size(); ++i) {
         add(kept, thin[i]);
-        if (i > 0) EXPECT_GE(thin[i].x(), thin[i - 1].x());
+        if (i > 0) {
+            EXPECT_GE(thin[i].x(), thin[i - 1].x());
+        }
     }
     EXPECT_EQ(kept, full);
     // A short curve is left alone.

@@ -33,6 +33,18 @@ void LinkAppFolder(const std::filesystem::path& dir, std::initializer_list<const
     }
 }
 
+void LinkAppLibraries(const std::filesystem::path& dir) {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(KORVELD_TEST_APP_DIR, ec)) {
+        if (e.path().extension() != ".so") continue;
+        std::error_code linkError;
+        std::filesystem::create_symlink(e.path(), dir / e.path().filename(), linkError);
+        if (linkError)
+            ADD_FAILURE() << "cannot link " << e.path() << " into " << dir << ": " << linkError.message();
+    }
+    if (ec) ADD_FAILURE() << "cannot list " << KORVELD_TEST_APP_DIR << ": " << ec.message();
+}
+
 TempDir::TempDir(const std::string& tag) : m_dir(MakeTempDir(tag)) {}
 
 TempDir::~TempDir() {

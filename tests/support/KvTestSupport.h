@@ -32,6 +32,10 @@ std::filesystem::path MakeTempDir(const std::string& tag);
 void LinkAppFolder(const std::filesystem::path& dir, std::initializer_list<const char*> entries);
 inline void LinkAppFolder(const std::filesystem::path& dir, const char* entry) { LinkAppFolder(dir, {entry}); }
 
+// Links every shared library of the built application folder into `dir`, for
+// a program copied there that loads its libraries from its own folder.
+void LinkAppLibraries(const std::filesystem::path& dir);
+
 // A scratch folder for one test, removed with everything in it at the end.
 class TempDir {
 public:

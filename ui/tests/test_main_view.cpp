@@ -546,7 +546,7 @@ TEST_F(MainViewTest, TheMakersNameTypedThenEnterShowsTheNotice) {
     QWidget* w = view.GetQWidget();
     auto type = [&](const QString& keys) {
         for (QChar ch : keys) {
-            const int key = ch == u' ' ? Qt::Key_Space : ch.toUpper().unicode();
+            const int key = ch == u' ' ? int(Qt::Key_Space) : int(ch.toUpper().unicode());
             QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
             QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
             QCoreApplication::sendEvent(w, &press);

@@ -260,20 +260,28 @@ bool PumpUntil(F done) {
     return true;
 }
 
+// The application's main window, shown, as the report command finds it; the
+// application forgets it before it goes.
+struct ShownMainWindow {
+    CWinApp app{u"Korveld"};
+    CWnd main;
+    bool created = false;
+    ShownMainWindow() {
+        created = main.Create(nullptr, u"main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 100), nullptr, 0) != FALSE;
+        app.m_pMainWnd = &main;
+        main.ShowWindow(SW_SHOW);
+    }
+    ~ShownMainWindow() { app.m_pMainWnd = nullptr; }
+};
+
 }  // namespace
 
 // The report program runs from the program folder with the main window's
 // handle; the main window is hidden while it runs and comes back when it ends.
 TEST_F(ReportCommandTest, MainWindowComesBackWhenTheReportProgramEnds) {
-    CWinApp app{u"Korveld"};
-    CWnd main;
-    ASSERT_TRUE(main.Create(nullptr, u"main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 100), nullptr, 0));
-    app.m_pMainWnd = &main;
-    main.ShowWindow(SW_SHOW);
-    struct Forget {
-        CWinApp& a;
-        ~Forget() { a.m_pMainWnd = nullptr; }
-    } forget{app};
+    ShownMainWindow shown;
+    ASSERT_TRUE(shown.created);
+    CWnd& main = shown.main;
 
     CKvdDoc doc;
     ReportView view;
@@ -310,15 +318,9 @@ TEST_F(ReportCommandTest, MainWindowComesBackWhenTheReportProgramEnds) {
 }
 
 TEST_F(ReportCommandTest, MainWindowStaysVisibleWhenTheReportProgramCannotStart) {
-    CWinApp app{u"Korveld"};
-    CWnd main;
-    ASSERT_TRUE(main.Create(nullptr, u"main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 100), nullptr, 0));
-    app.m_pMainWnd = &main;
-    main.ShowWindow(SW_SHOW);
-    struct Forget {
-        CWinApp& a;
-        ~Forget() { a.m_pMainWnd = nullptr; }
-    } forget{app};
+    ShownMainWindow shown;
+    ASSERT_TRUE(shown.created);
+    CWnd& main = shown.main;
 
     CKvdDoc doc;
     ReportView view;

@@ -391,8 +391,9 @@ TEST(UploadEndToEnd, Tq7OnItsComPortBothKinds) {
         EXPECT_EQ(up->name, "Ma Lan");
         EXPECT_EQ(up->id, "Q-7");
         EXPECT_EQ(up->modeLetter, row == 0 ? 'Q' : 'R');
-        if (row == 0)
+        if (row == 0) {
             EXPECT_EQ((std::array<int, 4>{up->awakeHour, up->awakeInterval, up->asleepHour, up->asleepInterval}),
                       (std::array<int, 4>{7, 30, 22, 60}));
+        }
     }
 }

@@ -21,6 +21,7 @@
 #include "config/ConfigManagers.h"
 #include "config/Language.h"
 #include "platform/gui/ModalDriver.h"
+#include "casefile/dialogs/tests/EnglishR4Test.h"
 #include "tests/support/KvTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -64,42 +65,24 @@ void EnterFolder(CDialog& d, int listId, const char16_t* entry) {
     folders->DoubleClick(i);
 }
 
-class CaseDialogsTest : public ::testing::Test {
+class CaseDialogsTest : public EnglishR4Test {
 protected:
     void SetUp() override {
-        kv::EnsureApplication();
-        dir = kvtest::MakeTempDir("kv-casedlg");
-        ASSERT_FALSE(dir.empty());
-        kvtest::LinkAppFolder(dir, "Language");
+        ASSERT_NO_FATAL_FAILURE(StartApp("kv-casedlg"));
         cases = dir / "cases";
         fs::create_directories(cases / "target");
         WriteCase(cases / "5.kvc", "Five");
         WriteCase(cases / "15.kvc", "Fifteen");
         WriteCase(cases / "open.kvc", "Open");
         std::ofstream(cases / "5.SPO") << "spo2 side file";
-        std::ofstream(dir / "QelConfig.ini") << "[Previous Config]\nLanguage=English\n";
-        SetAppDirectoryOverride(CString::FromUtf8(dir.string()));
-        g_strConfigPath.Empty();
-        g_pConfig = CreateConfigManager(MODEL_R4);
-        ASSERT_TRUE(g_pConfig->LoadConfig());
         g_pConfig->m_bUseDefaultPath = 0;
         g_pConfig->m_strPatientFilePath = CString::FromUtf8(cases.string());
         // The open case, named in another letter case than on disk.
         g_pConfig->m_strCasePath = CString::FromUtf8((cases / "OPEN.kvc").string());
-        BuildLanguageList(g_pConfig->m_strAppDir + u"/Language");
-        g_Language.SetLanguage(u"English");
-        g_Language.LoadLanguageFile();
-    }
-    void TearDown() override {
-        delete g_pConfig;
-        g_pConfig = nullptr;
-        SetAppDirectoryOverride(CString());
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
     CString Cases(const char* name = "") const { return CString::FromUtf8((cases / name).string()); }
 
-    fs::path dir, cases;
+    fs::path cases;
     kv::ModalDriver driver{[](const std::string& m) { ADD_FAILURE() << m; }};
 };
 

@@ -15,6 +15,7 @@
 #include "platform/gui/ModalDriver.h"
 
 #include <QImage>
+#include "casefile/dialogs/tests/EnglishR4Test.h"
 #include "tests/support/KvTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -24,28 +25,10 @@ namespace {
 CString T(const char16_t* section, const char16_t* key) { return g_Language.Translate(section, key); }
 CString L(const char16_t* key) { return T(u"Dialog Setting", key); }
 
-class CaseInfoTest : public ::testing::Test {
+class CaseInfoTest : public EnglishR4Test {
 protected:
     void SetUp() override {
-        kv::EnsureApplication();
-        dir = kvtest::MakeTempDir("kv-caseinfo");
-        ASSERT_FALSE(dir.empty());
-        kvtest::LinkAppFolder(dir, "Language");
-        std::ofstream(dir / "QelConfig.ini") << "[Previous Config]\nLanguage=English\n";
-        SetAppDirectoryOverride(CString::FromUtf8(dir.string()));
-        g_strConfigPath.Empty();
-        g_pConfig = CreateConfigManager(MODEL_R4);
-        ASSERT_TRUE(g_pConfig->LoadConfig());
-        BuildLanguageList(g_pConfig->m_strAppDir + u"/Language");
-        g_Language.SetLanguage(u"English");
-        g_Language.LoadLanguageFile();
-    }
-    void TearDown() override {
-        delete g_pConfig;
-        g_pConfig = nullptr;
-        SetAppDirectoryOverride(CString());
-        std::error_code ec;
-        fs::remove_all(dir, ec);
+        ASSERT_NO_FATAL_FAILURE(StartApp("kv-caseinfo"));
     }
     CString WriteCase(const std::string& testSection) {
         const fs::path p = dir / "case.kvc";
@@ -58,7 +41,6 @@ protected:
         return s;
     }
 
-    fs::path dir;
     kv::ModalDriver driver{[](const std::string& m) { ADD_FAILURE() << m; }};
 };
 

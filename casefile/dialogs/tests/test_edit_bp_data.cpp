@@ -18,6 +18,7 @@
 #include "config/Language.h"
 #include "platform/CodePage.h"
 #include "platform/gui/ModalDriver.h"
+#include "casefile/dialogs/tests/EnglishR4Test.h"
 #include "tests/support/KvTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -72,7 +73,7 @@ void TypeKeys(CWnd* w, const std::u16string& text) {
     QWidget* q = w->GetQWidget();
     for (char16_t ch : text) {
         const QString s(QChar(static_cast<ushort>(ch)));
-        const int key = ch == u'\r' ? Qt::Key_Return : ch == 27 ? Qt::Key_Escape : QChar(ch).toUpper().unicode();
+        const int key = ch == u'\r' ? int(Qt::Key_Return) : ch == 27 ? int(Qt::Key_Escape) : int(QChar(ch).toUpper().unicode());
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, s);
         QApplication::sendEvent(q, &press);
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, s);
@@ -80,33 +81,20 @@ void TypeKeys(CWnd* w, const std::u16string& text) {
     }
 }
 
-class EditBPDataTest : public ::testing::Test {
+class EditBPDataTest : public EnglishR4Test {
 protected:
     void SetUp() override {
-        kv::EnsureApplication();
-        dir = kvtest::MakeTempDir("kv-editbp");
-        ASSERT_FALSE(dir.empty());
-        kvtest::LinkAppFolder(dir, "Language");
-        std::ofstream(dir / "QelConfig.ini") << "[Previous Config]\nLanguage=English\n";
-        SetAppDirectoryOverride(CString::FromUtf8(dir.string()));
-        g_strConfigPath.Empty();
-        g_pConfig = CreateConfigManager(MODEL_R4);
-        ASSERT_TRUE(g_pConfig->LoadConfig());
-        BuildLanguageList(g_pConfig->m_strAppDir + u"/Language");
-        g_Language.SetLanguage(u"English");
-        g_Language.LoadLanguageFile();
+        savedCodePage = kv::GetAnsiCodePage();
+        ASSERT_NO_FATAL_FAILURE(StartApp("kv-editbp"));
         kv::SetAnsiCodePage(1252);
     }
     void TearDown() override {
-        delete g_pConfig;
-        g_pConfig = nullptr;
-        SetAppDirectoryOverride(CString());
-        std::error_code ec;
-        fs::remove_all(dir, ec);
+        kv::SetAnsiCodePage(savedCodePage);
+        EnglishR4Test::TearDown();
     }
     CString Path(const char* name) const { return CString::FromUtf8((dir / name).string()); }
 
-    fs::path dir;
+    UINT savedCodePage = 0;
     CDeviceController controller;
     kv::ModalDriver driver{[](const std::string& m) { ADD_FAILURE() << m; }};
 };

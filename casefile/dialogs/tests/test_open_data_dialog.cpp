@@ -17,6 +17,7 @@
 #include "config/ConfigManagers.h"
 #include "config/Language.h"
 #include "platform/gui/ModalDriver.h"
+#include "casefile/dialogs/tests/EnglishR4Test.h"
 #include "tests/support/KvTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -37,24 +38,13 @@ int RowOf(COpenDataDlg& dlg, const CString& name) {
     return -1;
 }
 
-class OpenDataTest : public ::testing::Test {
+class OpenDataTest : public EnglishR4Test {
 protected:
     void SetUp() override {
-        kv::EnsureApplication();
-        dir = kvtest::MakeTempDir("kv-open");
-        ASSERT_FALSE(dir.empty());
-        kvtest::LinkAppFolder(dir, "Language");
+        ASSERT_NO_FATAL_FAILURE(StartApp("kv-open"));
         fs::copy(casetest::FixtureDir() / "opendata", dir / "cases", fs::copy_options::recursive);
-        std::ofstream(dir / "QelConfig.ini") << "[Previous Config]\nLanguage=English\n";
-        SetAppDirectoryOverride(CString::FromUtf8(dir.string()));
-        g_strConfigPath.Empty();
-        g_pConfig = CreateConfigManager(MODEL_R4);
-        ASSERT_TRUE(g_pConfig->LoadConfig());
         g_pConfig->m_bUseDefaultPath = 0;
         g_pConfig->m_strPatientFilePath = CString::FromUtf8((dir / "cases").string());
-        BuildLanguageList(g_pConfig->m_strAppDir + u"/Language");
-        g_Language.SetLanguage(u"English");
-        g_Language.LoadLanguageFile();
         savedModel = g_nModelType;
         g_nModelType = MODEL_R4;
         char cwd[4096];
@@ -66,11 +56,7 @@ protected:
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
         EXPECT_EQ(std::string(cwd), startCwd) << "the dialog moved the process's current directory";
         g_nModelType = savedModel;
-        delete g_pConfig;
-        g_pConfig = nullptr;
-        SetAppDirectoryOverride(CString());
-        std::error_code ec;
-        fs::remove_all(dir, ec);
+        EnglishR4Test::TearDown();
     }
     CString Cases(const char* name = "") const { return CString::FromUtf8((dir / "cases" / name).string()); }
     // Runs the dialog with a script; returns its result.
@@ -79,7 +65,6 @@ protected:
         return dlg.DoModal();
     }
 
-    fs::path dir;
     std::string startCwd;
     int savedModel = 5;
     kv::ModalDriver driver{[](const std::string& m) { ADD_FAILURE() << m; }};

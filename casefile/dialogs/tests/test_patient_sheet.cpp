@@ -16,46 +16,28 @@
 #include "config/IniFile.h"
 #include "config/Language.h"
 #include "platform/gui/ModalDriver.h"
+#include "casefile/dialogs/tests/EnglishR4Test.h"
 #include "tests/support/KvTestSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class PatientSheetTest : public ::testing::Test {
+class PatientSheetTest : public EnglishR4Test {
 protected:
     void SetUp() override {
-        kv::EnsureApplication();
-        dir = kvtest::MakeTempDir("kv-patient");
-        ASSERT_FALSE(dir.empty());
-        kvtest::LinkAppFolder(dir, "Language");
-        std::ofstream(dir / "QelConfig.ini") << "[Previous Config]\nLanguage=English\n";
-        SetAppDirectoryOverride(CString::FromUtf8(dir.string()));
-        g_strConfigPath.Empty();
-        g_pConfig = CreateConfigManager(MODEL_R4);
-        ASSERT_TRUE(g_pConfig->LoadConfig());
-        BuildLanguageList(g_pConfig->m_strAppDir + u"/Language");
-        g_Language.SetLanguage(u"English");
-        g_Language.LoadLanguageFile();
+        ASSERT_NO_FATAL_FAILURE(StartApp("kv-patient"));
         std::ofstream(dir / "case.kvc") << "[PATIENT DATA]\r\nID=42\r\nName=Mike\r\nGender=1\r\nHeight=180\r\nWeight=75\r\n"
                                            "Age=40\r\nBirthday=1970-5-20\r\nTest Count=2\r\n[TEST 2]\r\n"
                                            "Medications=aspirin\r\nClinical Interp=fine\r\nComments=see again\r\n";
         g_pConfig->m_strCasePath = CString::FromUtf8((dir / "case.kvc").string());
         thisYear = COleDateTime::GetCurrentTime().GetYear();
     }
-    void TearDown() override {
-        delete g_pConfig;
-        g_pConfig = nullptr;
-        SetAppDirectoryOverride(CString());
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
     CString Key(const char16_t* section, const char16_t* key) {
         CIniFile ini(g_pConfig->m_strCasePath);
         return ini.GetString(section, key, u"(none)");
     }
 
-    fs::path dir;
     int thisYear = 0;
     CDeviceController controller;
     kv::ModalDriver driver{[](const std::string& m) { ADD_FAILURE() << m; }};

@@ -23,7 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kBuiltApp = KORVELD_TEST_APP_DIR;
 
 struct Outcome {
     int status = -1;
@@ -38,10 +37,7 @@ public:
         // The program finds everything beside its own file: a copy of it, the
         // libraries and the folders it reads linked in.
         fs::copy_file(SHEETVIEW_EXE, dir / "Sheetview");
-        for (const auto& e : fs::directory_iterator(kBuiltApp)) {
-            const std::string name = e.path().filename().string();
-            if (name.size() > 3 && name.compare(name.size() - 3, 3, ".so") == 0) fs::create_symlink(e.path(), dir / name);
-        }
+        kvtest::LinkAppLibraries(dir);
         kvtest::LinkAppFolder(dir, {"Language", "RptTemplate", "RptLanguage"});
         std::ofstream(dir / "Cnf.start") << "[START]\nLanguage=English\nPaperSize=9\n";
     }

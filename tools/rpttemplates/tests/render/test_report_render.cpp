@@ -25,7 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kBuiltApp = KORVELD_TEST_APP_DIR;
 
 // A fixed pseudo-random sequence, so that every run draws the same report.
 struct Noise {
@@ -286,10 +285,7 @@ protected:
         dir = kvtest::MakeTempDir("kv-report-render");
         ASSERT_FALSE(dir.empty());
         fs::copy_file(SHEETVIEW_EXE, dir / "Sheetview");
-        for (const auto& e : fs::directory_iterator(kBuiltApp)) {
-            const std::string name = e.path().filename().string();
-            if (name.size() > 3 && name.compare(name.size() - 3, 3, ".so") == 0) fs::create_symlink(e.path(), dir / name);
-        }
+        kvtest::LinkAppLibraries(dir);
         kvtest::LinkAppFolder(dir, {"Language", "RptTemplate", "RptLanguage"});
     }
     void TearDown() override {
