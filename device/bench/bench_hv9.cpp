@@ -124,7 +124,7 @@ void BM_Hv9DownloadFullRecording(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Hv9SaveHeld)->Arg(100)->Arg(200)->Arg(400)->Arg(800)->Arg(1600)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Hv9SaveHeld)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Hv9SaveEachThrough)->Arg(100)->Arg(200)->Arg(400)->Arg(800)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Hv9DownloadFullRecording)->Arg(192)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK_MAIN();
