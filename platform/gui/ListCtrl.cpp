@@ -16,7 +16,6 @@ using kv::Q;
 namespace {
 
 constexpr int kDataRole = Qt::UserRole + 1;
-constexpr int kWidthRole = Qt::UserRole + 2;
 
 QTreeWidget* Tree(const CWnd* w) { return w ? qobject_cast<QTreeWidget*>(w->GetQWidget()) : nullptr; }
 
