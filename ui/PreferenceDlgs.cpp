@@ -207,9 +207,7 @@ void ApplyLanguageToToolkit() {
         return CString();
     });
     const CString language = g_Language.ReadLanguageSetting();
-    kv::SetToolkitLanguage(language.CompareNoCase(u"Chinese(Simplified)") == 0            ? CString(u"zh_CN")
-                           : language.CompareNoCase(u"Chinese(Traditional,Taiwan)") == 0 ? CString(u"zh_TW")
-                                                                                          : CString());
+    kv::SetToolkitLanguage(kv::ToolkitLocaleOf(language));
 }
 
 void CSetLanguageDlg::OnOK() {

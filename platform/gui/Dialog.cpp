@@ -302,6 +302,12 @@ CString kv::LookupFrameworkText(const CString& key) {
     return g_textLookup ? g_textLookup(key) : CString();
 }
 
+CString kv::ToolkitLocaleOf(const CString& languageName) {
+    if (languageName.CompareNoCase(u"Chinese(Simplified)") == 0) return u"zh_CN";
+    if (languageName.CompareNoCase(u"Chinese(Traditional,Taiwan)") == 0) return u"zh_TW";
+    return CString();
+}
+
 void kv::SetToolkitLanguage(const CString& locale) {
     kv::EnsureApplication();
     static QTranslator* current = nullptr;

@@ -86,6 +86,10 @@ CString LookupFrameworkText(const CString& key);
 // locale name such as "zh_TW"; an empty name or one without a catalogue
 // leaves them in English.
 void SetToolkitLanguage(const CString& locale);
+// The locale of the toolkit's texts for one of the program's language names:
+// "zh_CN" for "Chinese(Simplified)", "zh_TW" for "Chinese(Traditional,Taiwan)"
+// (in any letter case), empty (English) for the rest.
+CString ToolkitLocaleOf(const CString& languageName);
 CString FrameworkText(const CString& key, const CString& arg1 = CString(), const CString& arg2 = CString());
 }  // namespace kv
 

@@ -25,9 +25,7 @@ void LoadTexts(const QString& appDir) {
     if (language.isEmpty() || language.contains('/')) language = "English";
     g_file = appDir + "/Language/" + language + ".lng";
     if (!QFileInfo(g_file).isFile()) g_file = appDir + "/Language/English.lng";
-    kv::SetToolkitLanguage(language.compare("Chinese(Simplified)", Qt::CaseInsensitive) == 0           ? CString(u"zh_CN")
-                           : language.compare("Chinese(Traditional,Taiwan)", Qt::CaseInsensitive) == 0 ? CString(u"zh_TW")
-                                                                                                        : CString());
+    kv::SetToolkitLanguage(kv::ToolkitLocaleOf(Cs(language)));
 }
 
 QString Text(const char* key, const char* fallback) { return Text(u"Report", key, fallback); }

@@ -301,3 +301,18 @@ TEST(Dialog, OpensCentredOverItsOwner) {
 }
 
 }  // namespace
+
+TEST(Dialog, ToolkitLocaleOfTheProgramsLanguageNames) {
+    const struct {
+        const char16_t* name;
+        const char16_t* locale;
+    } rows[] = {
+        {u"Chinese(Simplified)", u"zh_CN"},
+        {u"chinese(simplified)", u"zh_CN"},
+        {u"Chinese(Traditional,Taiwan)", u"zh_TW"},
+        {u"English", u""},
+        {u"", u""},
+        {u"Chinese", u""},
+    };
+    for (const auto& r : rows) EXPECT_EQ(kv::ToolkitLocaleOf(r.name), CString(r.locale)) << CString(r.name).ToUtf8();
+}
